@@ -1,0 +1,29 @@
+#pragma once
+#include "gl/GL.h"
+
+namespace ffglex {
+
+// A framebuffer with one colour texture (linear filtering, clamp to edge, no
+// depth). Contents are undefined after allocate(). Owners release() it in
+// their GL clean-up; the destructor never touches GL.
+class RenderTarget {
+ public:
+  bool allocate(int width, int height, GLenum internalFormat);
+  void release();
+  bool exists() const { return framebuffer != 0; }
+
+  GLuint texture() const { return colorTexture; }
+  GLuint framebufferName() const { return framebuffer; }
+  int getWidth() const { return width; }
+  int getHeight() const { return height; }
+  GLenum getInternalFormat() const { return internalFormat; }
+
+ private:
+  int width = 0;
+  int height = 0;
+  GLenum internalFormat = GL_RGBA8;
+  GLuint framebuffer = 0;
+  GLuint colorTexture = 0;
+};
+
+}  // namespace ffglex

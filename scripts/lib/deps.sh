@@ -1,0 +1,20 @@
+# Debian packages the project needs, installed only when one is missing.
+BUILD_PACKAGES=(
+  cmake g++ make pkg-config binutils
+  libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglew-dev
+  libgtest-dev
+)
+
+install_deps() {
+  local missing=()
+  local pkg
+  for pkg in "${BUILD_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}" >&2
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

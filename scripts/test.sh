@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, builds, and runs the whole suite.
+# Safe to run again: installs nothing that is already there and rebuilds only
+# what changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/deps.sh
+install_deps
+source scripts/lib/build.sh
+configure_and_build
+cd build
+ctest --output-on-failure -j"$(nproc)" "$@"
