@@ -1,0 +1,36 @@
+# Turns a GLSL file into a C++ character array with the same bytes, so shader
+# texts stay readable .glsl files in the tree while the plug-in carries them
+# inside the binary. The array is named after the constant it becomes
+# (kCommonFS.glsl -> kCommonFS); declare it `extern const char kCommonFS[];`.
+function(vyx_embed_glsl target)
+  foreach(glsl_file IN LISTS ARGN)
+    get_filename_component(source "${glsl_file}" ABSOLUTE)
+    get_filename_component(name "${glsl_file}" NAME_WE)
+    set(generated "${CMAKE_CURRENT_BINARY_DIR}/embedded/${name}.cpp")
+    file(READ "${source}" text)
+    # Adjacent literals of at most a few kilobytes each: some compilers cap the
+    # length of a single string literal.
+    string(LENGTH "${text}" length)
+    set(chunks "")
+    set(offset 0)
+    while(offset LESS length)
+      string(SUBSTRING "${text}" ${offset} 4000 piece)
+      string(APPEND chunks "R\"GLSL(${piece})GLSL\"\n")
+      math(EXPR offset "${offset} + 4000")
+    endwhile()
+    if(chunks STREQUAL "")
+      set(chunks "\"\"")
+    endif()
+    set(content "// Generated from ${glsl_file}; edit that file instead.\nextern const char ${name}[];\nconst char ${name}[] =\n${chunks};\n")
+    if(EXISTS "${generated}")
+      file(READ "${generated}" previous)
+    else()
+      set(previous "")
+    endif()
+    if(NOT previous STREQUAL content)
+      file(WRITE "${generated}" "${content}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+    target_sources(${target} PRIVATE "${generated}")
+  endforeach()
+endfunction()
