@@ -20,6 +20,10 @@ class HeadlessContext {
   bool makeCurrent();
   static void releaseCurrent();
 
+  // The EGL context itself: what eglGetCurrentContext answers while this one is
+  // current, so tests can compare it with the plug-in's view of the context.
+  const void* nativeHandle() const { return context; }
+
   // Loads the GL entry points the host side uses; call once with a context current.
   static bool loadHostGL(std::string* error = nullptr);
 

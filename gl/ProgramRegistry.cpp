@@ -1,0 +1,84 @@
+#include "gl/ProgramRegistry.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "gl/ShaderProgram.h"
+
+namespace ffglex {
+
+namespace {
+
+struct ProgramRegistry {
+  std::mutex mutex;
+  std::vector<ProgramRegistryEntry*> entries;
+};
+
+// Never destroyed: programs may still be released while the process unloads.
+ProgramRegistry& registry() {
+  static ProgramRegistry* instance = new ProgramRegistry;
+  return *instance;
+}
+
+}  // namespace
+
+std::string programRegistryKey(const char* vertexSource, const char* geometrySource,
+                               const char* fragmentSource) {
+  std::string key;
+  key.append(vertexSource ? vertexSource : "").push_back('\x01');
+  key.append(geometrySource ? geometrySource : "").push_back('\x01');
+  key.append(fragmentSource ? fragmentSource : "").push_back('\x01');
+  return key;
+}
+
+ProgramRegistryEntry* retainRegisteredProgram(platform::GLContextHandle context, const std::string& key) {
+  ProgramRegistry& list = registry();
+  std::lock_guard<std::mutex> lock(list.mutex);
+  for (ProgramRegistryEntry* entry : list.entries) {
+    if (entry->context != context || entry->key != key) continue;
+    // A lost or reset context leaves names behind that are no longer programs.
+    if (!glIsProgram(entry->program)) continue;
+    ++entry->refCount;
+    return entry;
+  }
+  return nullptr;
+}
+
+ProgramRegistryEntry* registerProgram(platform::GLContextHandle context, std::string key, GLuint program) {
+  auto* entry = new ProgramRegistryEntry{context, std::move(key), program, 1};
+  ProgramRegistry& list = registry();
+  std::lock_guard<std::mutex> lock(list.mutex);
+  list.entries.push_back(entry);
+  return entry;
+}
+
+GLuint releaseRegisteredProgram(ProgramRegistryEntry* entry) {
+  ProgramRegistry& list = registry();
+  {
+    std::lock_guard<std::mutex> lock(list.mutex);
+    if (--entry->refCount > 0) return 0;
+    list.entries.erase(std::find(list.entries.begin(), list.entries.end(), entry));
+  }
+  const GLuint program = entry->program;
+  delete entry;
+  return program;
+}
+
+int programRegistrySize() {
+  ProgramRegistry& list = registry();
+  std::lock_guard<std::mutex> lock(list.mutex);
+  return static_cast<int>(list.entries.size());
+}
+
+int programRegistryRefCount(GLuint program) {
+  const platform::GLContextHandle context = platform::currentGLContext();
+  ProgramRegistry& list = registry();
+  std::lock_guard<std::mutex> lock(list.mutex);
+  for (const ProgramRegistryEntry* entry : list.entries) {
+    if (entry->context == context && entry->program == program) return entry->refCount;
+  }
+  return 0;
+}
+
+}  // namespace ffglex

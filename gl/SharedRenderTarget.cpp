@@ -1,0 +1,67 @@
+#include "gl/SharedRenderTarget.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ffglex {
+
+namespace {
+
+// Never destroyed: handles may still be released while the process unloads.
+// No lock: every acquisition and release happens on the host's GL thread.
+std::vector<SharedTargetEntry*>& pool() {
+  static auto* entries = new std::vector<SharedTargetEntry*>;
+  return *entries;
+}
+
+bool serves(const SharedTargetEntry& entry, platform::GLContextHandle context, int width, int height) {
+  return entry.context == context && entry.width == width && entry.height == height &&
+         entry.internalFormat == GL_RGBA8 && entry.target.exists();
+}
+
+}  // namespace
+
+bool acquireShared(SharedRenderTarget& handle, int width, int height) {
+  const platform::GLContextHandle context = platform::currentGLContext();
+  if (handle && serves(*handle, context, width, height)) return true;
+  releaseShared(handle);
+
+  for (SharedTargetEntry* entry : pool()) {
+    if (serves(*entry, context, width, height)) {
+      ++entry->refCount;
+      handle = entry;
+      return true;
+    }
+  }
+
+  auto* entry = new SharedTargetEntry;
+  entry->context = context;
+  entry->width = width;
+  entry->height = height;
+  entry->internalFormat = GL_RGBA8;
+  entry->refCount = 1;
+  if (!entry->target.allocate(width, height, GL_RGBA8)) {
+    entry->target.release();
+    delete entry;
+    return false;
+  }
+  pool().push_back(entry);
+  handle = entry;
+  return true;
+}
+
+void releaseShared(SharedRenderTarget& handle) {
+  if (!handle) return;
+  SharedTargetEntry* entry = handle;
+  handle = nullptr;
+  if (--entry->refCount >= 1) return;
+
+  std::vector<SharedTargetEntry*>& entries = pool();
+  entries.erase(std::find(entries.begin(), entries.end(), entry));
+  entry->target.release();
+  delete entry;
+}
+
+int sharedTargetPoolSize() { return static_cast<int>(pool().size()); }
+
+}  // namespace ffglex
