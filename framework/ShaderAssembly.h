@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+// Turns an effect's fragment text into the texts of the framework's programs.
+// Pure text processing, no GL: the same inputs always give the same bytes.
+// The shared library is passed in (callers pass kCommonFS) so that the
+// assembly can be exercised with a small stand-in library.
+namespace fxassembly {
+
+// Replaces `name` by `replacement` wherever it is called: not preceded by a
+// letter, digit, "." or "_", and followed by "(" after spaces or tabs only.
+std::string ReplaceCalls(const std::string& text, const std::string& name, const std::string& replacement);
+
+// Routes pow, sqrt, log, log2, atan, normalize and smoothstep calls to their
+// finite-valued fx forms (defined by kSafeMathFS). Idempotent.
+std::string RewriteSafeMath(const std::string& text);
+
+// True when the framework wrapper should apply inertia: the effect mentions
+// neither "bodyVel" nor "inertia" anywhere, so it does not read the physics
+// field itself.
+bool DetectGenericInertia(const std::string& effectCode);
+
+// Which optional steps the framework main compiles in.
+struct MainSwitches {
+  bool genericInertia = false;  // FX_GENERIC_INERTIA
+  bool make3D = false;          // FX_MAKE_3D
+  bool motionReveal = false;    // FX_MOTION_REVEAL
+};
+
+// The main program's text: the effect's main renamed fxMainVyx and sampling
+// at fxUV, wrapped by the framework main.
+std::string AssembleMainText(const std::string& effectCode, const MainSwitches& switches,
+                             const std::string& commonLibrary);
+
+// The pre and state programs' texts: the effect's code unchanged except that
+// its main is renamed away, ended by a main that calls fxPre / fxState.
+std::string AssemblePreText(const std::string& effectCode, const std::string& commonLibrary);
+std::string AssembleStateText(const std::string& effectCode, const std::string& commonLibrary);
+
+}  // namespace fxassembly

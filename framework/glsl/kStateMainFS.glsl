@@ -1,0 +1,2 @@
+
+void main() { fragColor = clamp(fxState(i_uv / maxUV), 0.0, 65000.0); }
