@@ -8,35 +8,9 @@
 #include <string>
 
 #include "host/HostRecords.h"
+#include "host/PluginInfo.h"
 
 namespace hostkit {
-
-// The information record answered by code 0 (32 bytes).
-struct PluginInfoRecord {
-  std::uint32_t apiMajorVersion;
-  std::uint32_t apiMinorVersion;
-  char uniqueId[4];
-  char name[16];
-  std::uint32_t pluginType;
-};
-
-// The extended information record answered by code 13.
-struct PluginExtendedInfoRecord {
-  std::uint32_t pluginMajorVersion;
-  std::uint32_t pluginMinorVersion;
-  const char* description;
-  const char* about;
-  std::uint32_t extendedDataSize;
-  const void* extendedData;
-};
-
-static_assert(offsetof(PluginInfoRecord, name) == 12, "the name sits at byte 12");
-static_assert(offsetof(PluginInfoRecord, pluginType) == 28, "the type sits at byte 28");
-static_assert(sizeof(PluginInfoRecord) == 32, "the information record is 32 bytes");
-static_assert(offsetof(PluginExtendedInfoRecord, description) == 8, "description at byte 8");
-static_assert(offsetof(PluginExtendedInfoRecord, about) == 16, "about at byte 16");
-static_assert(offsetof(PluginExtendedInfoRecord, extendedDataSize) == 24, "data size at byte 24");
-static_assert(offsetof(PluginExtendedInfoRecord, extendedData) == 32, "data address at byte 32");
 
 // An instance handle as code 18 answers it. Plain data on purpose: the host
 // ends an instance explicitly (code 19) while its GL context is current.
