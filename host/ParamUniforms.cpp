@@ -1,0 +1,82 @@
+#include "host/ParamUniforms.h"
+
+#include "gl/ShaderProgram.h"
+
+namespace ffglqs {
+
+namespace {
+
+enum class UniformKind { None, Float, Bool, Vec3, Vec4 };
+
+// One uniform and the parameters that feed it.
+struct UniformSlot {
+  UniformKind kind = UniformKind::None;
+  std::size_t first = 0;
+  std::size_t count = 1;
+};
+
+// A colour group is its leading component followed directly by the others
+// in order; a component on its own is an ordinary float.
+std::size_t groupLength(const std::vector<std::shared_ptr<Param>>& params, std::size_t first,
+                        std::uint32_t leadType, std::size_t members) {
+  for (std::size_t i = 1; i < members; ++i) {
+    if (first + i >= params.size() || params[first + i]->GetType() != leadType + i) return 1;
+  }
+  return members;
+}
+
+UniformSlot slotAt(const std::vector<std::shared_ptr<Param>>& params, std::size_t first) {
+  const std::uint32_t type = params[first]->GetType();
+  if (type == FF_TYPE_BUFFER) return {UniformKind::None, first, 1};
+  if (type == FF_TYPE_BOOLEAN || type == FF_TYPE_EVENT) return {UniformKind::Bool, first, 1};
+  if (type == FF_TYPE_RED && groupLength(params, first, FF_TYPE_RED, 3) == 3) return {UniformKind::Vec3, first, 3};
+  if (type == FF_TYPE_HUE && groupLength(params, first, FF_TYPE_HUE, 4) == 4) return {UniformKind::Vec4, first, 4};
+  return {UniformKind::Float, first, 1};
+}
+
+const char* glslType(UniformKind kind) {
+  switch (kind) {
+    case UniformKind::Bool: return "bool";
+    case UniformKind::Vec3: return "vec3";
+    case UniformKind::Vec4: return "vec4";
+    default: return "float";
+  }
+}
+
+template <class Visit>
+void forEachSlot(const std::vector<std::shared_ptr<Param>>& params, Visit visit) {
+  for (std::size_t i = 0; i < params.size();) {
+    const UniformSlot slot = slotAt(params, i);
+    if (slot.kind != UniformKind::None) visit(slot);
+    i += slot.count;
+  }
+}
+
+}  // namespace
+
+std::string declareParameterUniforms(const std::vector<std::shared_ptr<Param>>& params) {
+  std::string text;
+  forEachSlot(params, [&](const UniformSlot& slot) {
+    text += "uniform ";
+    text += glslType(slot.kind);
+    text += ' ';
+    text += params[slot.first]->GetName();
+    text += ";\n";
+  });
+  return text;
+}
+
+void sendParameterUniforms(const std::vector<std::shared_ptr<Param>>& params, ffglex::ShaderProgram& program) {
+  forEachSlot(params, [&](const UniformSlot& slot) {
+    const char* name = params[slot.first]->GetName().c_str();
+    auto valueAt = [&](std::size_t offset) { return params[slot.first + offset]->GetValue(); };
+    switch (slot.kind) {
+      case UniformKind::Bool: program.setInt(name, valueAt(0) > 0.5f ? 1 : 0); break;
+      case UniformKind::Vec3: program.setVec3(name, valueAt(0), valueAt(1), valueAt(2)); break;
+      case UniformKind::Vec4: program.setVec4(name, valueAt(0), valueAt(1), valueAt(2), valueAt(3)); break;
+      default: program.setFloat(name, valueAt(0)); break;
+    }
+  });
+}
+
+}  // namespace ffglqs

@@ -1,0 +1,16 @@
+#pragma once
+#include "host/QuickstartPlugin.h"
+
+namespace ffglqs {
+
+// A quick-start plug-in with exactly one input texture. Its default render
+// step draws the input through the fragment code: `inputTexture` on unit 0,
+// `i_uv` running over the visible part of the texture.
+class Effect : public Plugin {
+ public:
+  explicit Effect(bool capability16Supported = false);
+
+  FFResult RenderFrame(const FrameInput& frameInput) override;
+};
+
+}  // namespace ffglqs

@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gl/FullscreenQuad.h"
+#include "gl/ShaderProgram.h"
+#include "host/CFFGLPlugin.h"
+#include "host/FFTAnalysis.h"
+#include "host/FrameClock.h"
+#include "host/Params.h"
+
+namespace ffglqs {
+
+// The quick-start layer: keeps the parameter objects, turns a piece of
+// fragment code into the main program, uploads the standard and parameter
+// uniforms every frame and runs the frame clock. Derived classes register
+// their parameters and set their fragment code in their constructor; no GL
+// call happens before SetUpGL.
+class Plugin : public CFFGLPlugin {
+ public:
+  explicit Plugin(bool capability16Supported);
+
+  FFResult SetUpGL(const HostViewport& viewport) override;
+  FFResult ReleaseGL() override;
+  FFResult FormatParamDisplay(std::uint32_t index) override;
+  FFResult SetParamFloat(std::uint32_t index, float value) override;
+  FFResult SetParamText(std::uint32_t index, const char* text) override;
+  float GetParamFloat(std::uint32_t index) override;
+  FFResult GetParamText(std::uint32_t index) override;
+  FFResult ProcessFrame(const FrameInput& frameInput) override;
+  void SetAudioSampleRate(std::uint32_t rate) override;
+
+  virtual FFResult InitEffect();
+  virtual void UpdateFrame();
+  virtual FFResult RenderFrame(const FrameInput& frameInput);
+  virtual void CleanEffect();
+
+  // The first parameter whose name is exactly `name`, or an empty owner.
+  std::shared_ptr<Param> FindParam(const std::string& name) const;
+  std::uint32_t GetNumParamObjects() const { return static_cast<std::uint32_t>(params.size()); }
+
+  void SetFragmentBody(const std::string& body) { fragmentBody = body; }
+  // Preamble, parameter uniform declarations, then `body`.
+  std::string composeFragmentSource(const std::string& body) const;
+  std::string declareParameterUniforms() const;
+  // These three need `program` in use.
+  void sendParameterUniforms(ffglex::ShaderProgram& program) const;
+  void sendDefaultUniforms(ffglex::ShaderProgram& program) const;
+
+  const FrameClock& Clock() const { return clock; }
+  const std::string& GetFragmentPreamble() const { return fragmentPreamble; }
+  const std::string& GetVertexText() const { return vertexText; }
+
+ protected:
+  // Registration, for constructors only: each appends one parameter object
+  // and its registry record at index = number of parameters so far.
+  void RegisterRangeParam(const std::shared_ptr<ParamRange>& param);
+  void RegisterOptionParam(const std::shared_ptr<ParamOption>& param);
+  void RegisterParam(const std::shared_ptr<Param>& param);
+  void RegisterFFTParam(const std::shared_ptr<ParamFFT>& param);
+  void RegisterHueColour(const std::string& name);
+  void RegisterRGBColour(const std::string& name);
+
+  std::string fragmentBody;
+  std::vector<std::shared_ptr<Param>> params;
+  std::vector<std::pair<std::shared_ptr<ParamFFT>, FFTAnalysis>> fftParams;
+  ffglex::ShaderProgram mainProgram;
+  ffglex::FullscreenQuad quad;
+  FrameClock clock;
+  std::string fragmentPreamble;
+  std::string vertexText;
+
+ private:
+  std::uint32_t nextIndex() const { return static_cast<std::uint32_t>(params.size()); }
+  void copyFFTInputs();
+  void resetTriggers();
+};
+
+}  // namespace ffglqs
