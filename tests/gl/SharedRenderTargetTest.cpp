@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "gl/SharedRenderTarget.h"
 #include "tests/gl/GLToolkitTestSupport.h"
 #include "tests/support/GLTest.h"
@@ -27,12 +29,6 @@ TEST_F(SharedRenderTargetTest, SameSizeInOneContextSharesOneEntry) {
   EXPECT_EQ(first->target.getHeight(), 4);
   EXPECT_EQ(first->target.getInternalFormat(), static_cast<GLenum>(GL_RGBA8));
 
-  // Asking again for the size a handle has is a no-op.
-  ffglex::SharedTargetEntry* const entry = first;
-  EXPECT_TRUE(ffglex::acquireShared(first, 8, 4));
-  EXPECT_EQ(first, entry);
-  EXPECT_EQ(entry->refCount, 2);
-
   // Another size moves that handle alone to an entry of its own.
   ASSERT_TRUE(ffglex::acquireShared(first, 16, 4));
   EXPECT_NE(first, second);
@@ -46,6 +42,23 @@ TEST_F(SharedRenderTargetTest, SameSizeInOneContextSharesOneEntry) {
   EXPECT_EQ(first, nullptr);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(ffglex::sharedTargetPoolSize(), entriesBefore);
+}
+
+TEST_F(SharedRenderTargetTest, AcquiringTheSizeAHandleHasKeepsItsTarget) {
+  ffglex::SharedRenderTarget only = nullptr;
+  ASSERT_TRUE(ffglex::acquireShared(only, 3, 2));
+  const GLuint texture = only->target.texture();
+  gltests::clearTarget(only->target, {0.0f, 1.0f, 0.0f, 1.0f});
+
+  // Even as the only holder the handle must not give its target back and make another.
+  ASSERT_TRUE(ffglex::acquireShared(only, 3, 2));
+  EXPECT_EQ(only->refCount, 1);
+  EXPECT_EQ(only->target.texture(), texture);
+  EXPECT_TRUE(glIsTexture(texture));
+  const std::vector<float> texels = testsupport::readFramebufferRGBA32F(only->target.framebufferName(), 3, 2);
+  EXPECT_EQ(texels[1], 1.0f);
+  EXPECT_EQ(texels[4 * 5 + 1], 1.0f);
+  ffglex::releaseShared(only);
 }
 
 TEST_F(SharedRenderTargetTest, LastReleaseDeletesTheTargetAndTheEntry) {
