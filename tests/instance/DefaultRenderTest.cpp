@@ -1,0 +1,107 @@
+// The default render step as a host sees it: the input picture lands in the
+// host's framebuffer, in every input format, also when the picture fills only
+// part of its texture (maxUV) and when the viewport is smaller than the picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "hostkit/HostFrame.h"
+#include "hostkit/InputTexture.h"
+#include "tests/instance/support/PluginHost.h"
+
+namespace instancetest {
+namespace {
+
+struct PluginModule {
+  const char* name;
+  const char* path;
+};
+
+// The plug-in itself, and a module whose effect is nothing but the default
+// render step with a fragment body that samples the input at i_uv.
+const PluginModule kModules[] = {
+    {"GlowFigures", VYX_GLOWFIGURES_PATH},
+    {"PassThrough", VYX_PASSTHROUGH_PLUGIN_PATH},
+};
+
+struct RenderCase {
+  const char* name;
+  GLenum inputFormat;
+  hostkit::TextureLayout layout;
+  bool halfSizeOutput;  // viewport half the visible picture in each direction
+};
+
+const RenderCase kCases[] = {
+    {"RGBA8", GL_RGBA8, {8, 8, 8, 8}, false},
+    {"RGBA16F", GL_RGBA16F, {8, 4, 8, 4}, false},
+    {"RGBA32F", GL_RGBA32F, {6, 6, 6, 6}, false},
+    // A picture in the corner of a larger allocation, garbage around it.
+    {"RGBA8InLargerTexture", GL_RGBA8, {40, 20, 64, 32}, false},
+    {"RGBA16FInLargerTexture", GL_RGBA16F, {40, 20, 64, 32}, false},
+    {"RGBA8InLargerTextureHalfViewport", GL_RGBA8, {40, 20, 64, 32}, true},
+    {"RGBA32FInLargerTextureHalfViewport", GL_RGBA32F, {40, 20, 64, 32}, true},
+};
+
+class DefaultRenderTest : public PluginHostTest,
+                          public ::testing::WithParamInterface<std::tuple<PluginModule, RenderCase>> {
+ protected:
+  void TearDown() override {
+    if (instance && plugin) plugin->deinstantiate(instance);
+    input.release();
+    output.release();
+  }
+
+  const hostkit::PluginLibrary* plugin = nullptr;
+  hostkit::PluginInstance instance;
+  hostkit::InputTexture input;
+  hostkit::OutputTarget output;
+};
+
+TEST_P(DefaultRenderTest, OutputIsTheVisiblePictureScaledToTheViewport) {
+  const auto& [module, renderCase] = GetParam();
+  plugin = pluginAt(module.path);
+  ASSERT_NE(plugin, nullptr);
+
+  const hostkit::TextureLayout& layout = renderCase.layout;
+  const int width = int(layout.width), height = int(layout.height);
+  const bool eightBit = renderCase.inputFormat == GL_RGBA8;
+  const auto picture8 = blockPictureRGBA8(width, height);
+  const auto pictureFloat = blockPictureFloat(width, height);
+  // Bright, opaque garbage: any texel read outside the picture shows.
+  if (eightBit)
+    ASSERT_TRUE(input.createRGBA8(layout, picture8, {255, 0, 255, 255}));
+  else
+    ASSERT_TRUE(input.createFloat(layout, renderCase.inputFormat, pictureFloat, {5.0f, 0.0f, 5.0f, 5.0f}));
+
+  const int outputWidth = renderCase.halfSizeOutput ? width / 2 : width;
+  const int outputHeight = renderCase.halfSizeOutput ? height / 2 : height;
+  ASSERT_TRUE(output.create(outputWidth, outputHeight, eightBit ? GL_RGBA8 : GL_RGBA32F));
+  output.clear(0, 0, 0, 0);
+
+  instance = plugin->instantiate(HostViewport{0, 0, std::uint32_t(outputWidth), std::uint32_t(outputHeight)});
+  ASSERT_TRUE(instance);
+  hostkit::HostFrameInput frame({input.record()});
+  ASSERT_EQ(hostkit::runHostFrame(*plugin, instance, frame, output), FF_SUCCESS);
+
+  if (eightBit) {
+    const auto expected = renderCase.halfSizeOutput ? halfSize(picture8, width, height) : picture8;
+    const auto actual = output.readRGBA8();
+    const int at = firstDifference(actual, expected, 1);
+    EXPECT_EQ(at, -1) << "channel " << at << ": " << int(actual[at]) << " instead of " << int(expected[at]);
+  } else {
+    const auto expected = renderCase.halfSizeOutput ? halfSize(pictureFloat, width, height) : pictureFloat;
+    const auto actual = output.readFloat();
+    const int at = firstDifference(actual, expected, 1e-3f);
+    EXPECT_EQ(at, -1) << "channel " << at << ": " << actual[at] << " instead of " << expected[at];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, DefaultRenderTest, ::testing::Combine(::testing::ValuesIn(kModules),
+                                                                         ::testing::ValuesIn(kCases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace instancetest

@@ -1,0 +1,134 @@
+// An instance's life in a host: creation takes the prototype's defaults, a
+// frame leaves the host's GL state as the host set it, and destruction gives
+// back every GL object the instance made.
+#include <gtest/gtest.h>
+
+#include "hostkit/HostFrame.h"
+#include "hostkit/InputTexture.h"
+#include "tests/instance/support/GLObjectCensus.h"
+#include "tests/instance/support/PluginHost.h"
+
+namespace instancetest {
+namespace {
+
+using hostkit::PluginInstance;
+
+constexpr int kSize = 8;
+constexpr HostViewport kViewport{0, 0, kSize, kSize};
+
+class InstanceLifecycleTest : public PluginHostTest {
+ protected:
+  void SetUp() override {
+    PluginHostTest::SetUp();
+    plugin = pluginAt(VYX_GLOWFIGURES_PATH);
+    ASSERT_NE(plugin, nullptr);
+  }
+
+  // Input and output textures of the host, made before any census is taken.
+  void makeHostTargets() {
+    ASSERT_TRUE(input.createRGBA8({kSize, kSize, kSize, kSize}, blockPictureRGBA8(kSize, kSize)));
+    ASSERT_TRUE(output.create(kSize, kSize));
+    ASSERT_TRUE(otherFramebuffer.create(kSize, kSize));
+    frame = hostkit::HostFrameInput({input.record()});
+  }
+
+  void TearDown() override {
+    if (instance) plugin->deinstantiate(instance);
+    input.release();
+    output.release();
+    otherFramebuffer.release();
+  }
+
+  const hostkit::PluginLibrary* plugin = nullptr;
+  PluginInstance instance;
+  hostkit::InputTexture input;
+  hostkit::OutputTarget output;
+  hostkit::OutputTarget otherFramebuffer;
+  hostkit::HostFrameInput frame;
+};
+
+TEST_F(InstanceLifecycleTest, NewInstanceHoldsPrototypeDefaultsWhateverAnotherInstanceWasSet) {
+  const FFResult count = plugin->parameterCount();
+  ASSERT_FALSE(hostkit::isFailure(count));
+  ASSERT_GT(count, 0u);
+
+  // Values moved on a first instance must not leak into the next one.
+  PluginInstance first = plugin->instantiate(kViewport);
+  ASSERT_TRUE(first);
+  for (std::uint32_t index = 0; index < count; ++index)
+    ASSERT_EQ(plugin->setParameterFloat(first, index, 0.123f + float(index)), FF_SUCCESS) << "parameter " << index;
+
+  instance = plugin->instantiate(kViewport);
+  ASSERT_TRUE(instance);
+  for (std::uint32_t index = 0; index < count; ++index) {
+    EXPECT_EQ(plugin->parameter(instance, index), plugin->parameterDefault(index))
+        << "parameter " << index << " (" << plugin->parameterName(index) << ")";
+    EXPECT_FLOAT_EQ(plugin->parameterFloat(first, index), 0.123f + float(index));
+  }
+  plugin->deinstantiate(first);
+}
+
+TEST_F(InstanceLifecycleTest, FrameKeepsHostFramebuffersAndViewportAndLeavesNoProgramCurrent) {
+  makeHostTargets();
+  instance = plugin->instantiate(kViewport);
+  ASSERT_TRUE(instance);
+
+  // A host may draw into one framebuffer while reading from another, with a
+  // viewport of its choosing.
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output.framebufferName());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, otherFramebuffer.framebufferName());
+  glViewport(1, 2, kSize - 3, kSize - 4);
+  ASSERT_EQ(plugin->processFrame(instance, frame.record()), FF_SUCCESS);
+
+  GLint draw = 0, read = 0, program = -1, viewport[4] = {};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(GLuint(draw), output.framebufferName());
+  EXPECT_EQ(GLuint(read), otherFramebuffer.framebufferName());
+  EXPECT_EQ(program, 0);
+  EXPECT_EQ(viewport[0], 1);
+  EXPECT_EQ(viewport[1], 2);
+  EXPECT_EQ(viewport[2], kSize - 3);
+  EXPECT_EQ(viewport[3], kSize - 4);
+}
+
+TEST_F(InstanceLifecycleTest, DestroyingAnInstanceReleasesEveryGLObjectItMade) {
+  makeHostTargets();
+  const GLObjectCensus before = GLObjectCensus::take();
+
+  instance = plugin->instantiate(kViewport);
+  ASSERT_TRUE(instance);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(hostkit::runHostFrame(*plugin, instance, frame, output), FF_SUCCESS);
+  const GLObjectCensus alive = GLObjectCensus::take();
+  // Proves the census sees what the plug-in makes, so an empty difference below means something.
+  EXPECT_NE(alive.addedSince(before), "");
+
+  EXPECT_EQ(plugin->deinstantiate(instance), FF_SUCCESS);
+  EXPECT_EQ(GLObjectCensus::take().addedSince(before), "");
+}
+
+TEST_F(InstanceLifecycleTest, ReleaseIsCompleteForEachOfTwoInstancesInOneContext) {
+  makeHostTargets();
+  const GLObjectCensus before = GLObjectCensus::take();
+
+  PluginInstance first = plugin->instantiate(kViewport);
+  ASSERT_TRUE(first);
+  instance = plugin->instantiate(kViewport);
+  ASSERT_TRUE(instance);
+  ASSERT_EQ(hostkit::runHostFrame(*plugin, first, frame, output), FF_SUCCESS);
+  ASSERT_EQ(hostkit::runHostFrame(*plugin, instance, frame, output), FF_SUCCESS);
+
+  // The survivor still draws after the first one went away.
+  EXPECT_EQ(plugin->deinstantiate(first), FF_SUCCESS);
+  output.clear(0, 0, 0, 0);
+  ASSERT_EQ(hostkit::runHostFrame(*plugin, instance, frame, output), FF_SUCCESS);
+  EXPECT_EQ(firstDifference(output.readRGBA8(), blockPictureRGBA8(kSize, kSize), 1), -1);
+
+  EXPECT_EQ(plugin->deinstantiate(instance), FF_SUCCESS);
+  EXPECT_EQ(GLObjectCensus::take().addedSince(before), "");
+}
+
+}  // namespace
+}  // namespace instancetest
