@@ -1,0 +1,40 @@
+// The wrapper applies inertia only to effects that do not read the physics
+// field themselves; the check is a plain, case-sensitive byte search.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "framework/ShaderAssembly.h"
+
+namespace {
+
+struct DetectionCase {
+  const char* code;
+  bool generic;
+};
+
+const DetectionCase kCases[] = {
+    {"", true},
+    {"void main() { fragColor = srcPM(uv); }", true},
+    {"uniform float Inertia; float k = Inertia;", true},  // the parameter uniform does not count
+    {"float INERTIA = 1.0;", true},
+    {"vec2 bodyvel = vec2(0.0);", true},
+    {"vec2 v = bodyVel(uv);", false},
+    {"vec2 v = bodyVelP(P);", false},
+    {"vec2 d = inertiaD(uv);", false},
+    {"vec2 d = inertiaP(P);", false},
+    {"// no inertia here, just a comment\n", false},
+    {"float myinertiaScale;", false},  // no token boundaries
+};
+
+void PrintTo(const DetectionCase& c, std::ostream* os) { *os << '"' << c.code << '"'; }
+
+class GenericInertiaDetection : public ::testing::TestWithParam<DetectionCase> {};
+
+TEST_P(GenericInertiaDetection, FollowsTheByteSearch) {
+  EXPECT_EQ(fxassembly::DetectGenericInertia(GetParam().code), GetParam().generic) << GetParam().code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GenericInertiaDetection, ::testing::ValuesIn(kCases));
+
+}  // namespace
