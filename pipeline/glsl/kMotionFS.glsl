@@ -1,0 +1,43 @@
+#version 410 core
+// Motion field: how much the picture's luma changed since the last frame, with
+// a trail that fades and spreads out instead of sticking where motion stopped.
+// Output: r = trail, g = this frame's change, b = this frame's luma, a = 1.
+in vec2 uv;
+out vec4 fragColor;
+
+uniform sampler2D inputTexture;  // current input, premultiplied, hardware layout
+uniform sampler2D prevTex;       // previous motion field
+uniform vec2 maxUV;              // visible picture inside the hardware texture
+uniform vec2 fieldTexel;
+uniform float sens;              // 0..1, higher notices smaller changes
+uniform float decay;             // trail kept per frame
+uniform float warm;              // 0 while the previous field holds nothing real
+
+const vec3 kLuma601 = vec3(0.299, 0.587, 0.114);
+
+float lumaAt(vec2 q)
+{
+    return dot(texture(inputTexture, clamp(q, 0.0, 1.0) * maxUV).rgb, kLuma601);
+}
+
+void main()
+{
+    // 2 x 2 supersample inside the field texel, so thin features still count.
+    vec2 o = fieldTexel * 0.25;
+    float Lc = 0.25 * (lumaAt(uv + vec2(-o.x, -o.y)) + lumaAt(uv + vec2(o.x, -o.y))
+                     + lumaAt(uv + vec2(-o.x, o.y)) + lumaAt(uv + vec2(o.x, o.y)));
+
+    vec4 p = texture(prevTex, uv);
+    float thr = mix(0.14, 0.012, sens);
+    // The ramp widens with the threshold so a coarse setting is not all-or-nothing.
+    float raw = smoothstep(thr, 2.5 * thr + 0.02, abs(Lc - p.b)) * warm;
+
+    float nb = 0.25 * (texture(prevTex, uv + vec2(fieldTexel.x, 0.0)).r
+                     + texture(prevTex, uv - vec2(fieldTexel.x, 0.0)).r
+                     + texture(prevTex, uv + vec2(0.0, fieldTexel.y)).r
+                     + texture(prevTex, uv - vec2(0.0, fieldTexel.y)).r);
+    // Half a step towards the neighbours each frame: the trail blurs as it fades.
+    float hist = max(raw, mix(p.r, nb, 0.5) * decay);
+
+    fragColor = vec4(hist, raw, Lc, 1.0);
+}

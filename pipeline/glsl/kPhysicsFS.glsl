@@ -1,0 +1,103 @@
+#version 410 core
+// Physics field, drawn twice per frame from the same previous state:
+//   stage 0 -> velocity companion: rg = spring velocity, b = mask g, a = luma
+//   stage 1 -> physics field:      rg = body velocity,   ba = spring displacement
+// Velocities are in texture-coordinate units per second.
+in vec2 uv;
+out vec4 fragColor;
+
+uniform sampler2D fieldTex;  // newest mask field (g = small blur, a = luma)
+uniform sampler2D physTex;   // previous physics field
+uniform sampler2D physVTex;  // previous velocity companion
+uniform vec2 fieldTexel;
+uniform float dt;            // this frame's interval in seconds
+uniform float warm;          // 0 while the previous frame holds nothing real
+uniform float inertia;       // how hard acceleration drives the spring; 0 = off
+uniform float stage;         // 0 = companion, 1 = physics field
+
+const float kPi = 3.14159265;
+// Stiffness 101 rings at about 1.6 Hz; damping ratio 0.35 overshoots visibly.
+const float kStiffness = 101.0;
+const float kDamping = 2.0 * 0.35 * sqrt(kStiffness);
+
+// Soft mask plus a quarter of the luma: tracks the body and its texture.
+float signalAt(vec2 q)
+{
+    vec4 m = texture(fieldTex, q);
+    return 0.75 * m.g + 0.25 * m.a;
+}
+
+float previousSignalAt(vec2 q)
+{
+    vec4 v = texture(physVTex, q);
+    return 0.75 * v.b + 0.25 * v.a;
+}
+
+void main()
+{
+    vec2 e = fieldTexel;
+
+    // Lucas-Kanade over a 5 x 5 window at 1.5-texel spacing.
+    float sxx = 0.0, sxy = 0.0, syy = 0.0, sxt = 0.0, syt = 0.0;
+    for (int j = -2; j <= 2; ++j) {
+        for (int i = -2; i <= 2; ++i) {
+            vec2 q = uv + vec2(i, j) * e * 1.5;
+            float gx = (signalAt(q + vec2(e.x, 0.0)) - signalAt(q - vec2(e.x, 0.0))) / (2.0 * e.x);
+            float gy = (signalAt(q + vec2(0.0, e.y)) - signalAt(q - vec2(0.0, e.y))) / (2.0 * e.y);
+            float gt = (signalAt(q) - previousSignalAt(q)) / dt;
+            float w = exp(-float(i * i + j * j) * 0.25);
+            sxx += w * gx * gx;
+            sxy += w * gx * gy;
+            syy += w * gy * gy;
+            sxt += w * gx * gt;
+            syt += w * gy * gt;
+        }
+    }
+    // Tikhonov term keeps the solve stable along straight edges.
+    float tr = sxx + syy;
+    float lam = 0.02 * tr + 0.001;
+    float det = (sxx + lam) * (syy + lam) - sxy * sxy;
+    vec2 vn = -vec2((syy + lam) * sxt - sxy * syt, (sxx + lam) * syt - sxy * sxt) / max(det, 1e-6);
+    vn = clamp(vn, -4.0, 4.0);
+    // Keying and sensor noise below 0.03 per second is not motion.
+    vn *= smoothstep(0.03, 0.09, length(vn));
+    // Trust the flow only where there is structure to track.
+    float confidence = smoothstep(20.0, 200.0, tr) * warm;
+
+    // Neighbours on a ring, preferring those inside the body.
+    vec2 nsum = vec2(0.0);
+    float wsum = 0.0;
+    for (int k = 0; k < 8; ++k) {
+        float an = 2.0 * kPi * float(k) / 8.0;
+        vec2 q = uv + vec2(cos(an), sin(an)) * e * 2.5;
+        float wk = 0.3 + texture(fieldTex, q).g;
+        nsum += wk * texture(physTex, q).rg;
+        wsum += wk;
+    }
+    vec2 nbr = nsum / wsum;
+
+    vec4 mask = texture(fieldTex, uv);
+    vec4 prevPhys = texture(physTex, uv);
+    vec2 prevVel = prevPhys.rg;
+    vec2 prevDisp = prevPhys.ba;
+    vec2 prevSpringVel = texture(physVTex, uv).rg;
+
+    // Velocity fades out in 1/4 s in empty space, 1/1.5 s inside the body.
+    float inside = smoothstep(0.3, 0.7, mask.g);
+    float keep = exp(-dt * mix(4.0, 1.5, inside));
+    vec2 vel = mix(mix(nbr, prevVel, 0.35) * keep, vn, 0.6 * confidence) * warm;
+
+    // The body's acceleration drives a damped spring (semi-implicit Euler);
+    // the displacement swings against the motion and overshoots.
+    vec2 acc = clamp((vel - prevVel) / dt, -6.0, 6.0);
+    vec2 sv = prevSpringVel
+            + (-kStiffness * prevDisp - kDamping * prevSpringVel - 3.0 * acc * inertia) * dt;
+    vec2 disp = clamp(prevDisp + sv * dt, -0.08, 0.08);
+
+    if (stage < 0.5) {
+        // The mask signal goes along so the next frame can difference against it.
+        fragColor = vec4(sv * warm, mask.g, mask.a);
+    } else {
+        fragColor = vec4(vel, disp * warm);
+    }
+}

@@ -1,0 +1,165 @@
+#pragma once
+// What the motion and physics field tests share: float pictures that go up
+// as textures and come back from targets, ping-pong pairs and warm-up
+// counters kept as the frame driver keeps them, and the check that a draw
+// left the GL state as the pass contract says.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "gl/RenderTarget.h"
+#include "gl/ScopedGuards.h"
+#include "tests/support/GLTest.h"
+
+namespace fieldsequence {
+
+struct Texel {
+  float r = 0.0f;
+  float g = 0.0f;
+  float b = 0.0f;
+  float a = 0.0f;
+};
+
+// RGBA float texels, row 0 at the bottom (as GL stores and reads them).
+class Picture {
+ public:
+  Picture(int width, int height, Texel fill = {})
+      : pictureWidth(width), pictureHeight(height), data(static_cast<size_t>(width) * height * 4) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) set(x, y, fill);
+  }
+  Picture(int width, int height, std::vector<float> texels)
+      : pictureWidth(width), pictureHeight(height), data(std::move(texels)) {}
+
+  int width() const { return pictureWidth; }
+  int height() const { return pictureHeight; }
+  const std::vector<float>& texels() const { return data; }
+
+  Texel at(int x, int y) const {
+    const float* t = &data[(static_cast<size_t>(y) * pictureWidth + x) * 4];
+    return {t[0], t[1], t[2], t[3]};
+  }
+  void set(int x, int y, Texel texel) {
+    float* t = &data[(static_cast<size_t>(y) * pictureWidth + x) * 4];
+    t[0] = texel.r;
+    t[1] = texel.g;
+    t[2] = texel.b;
+    t[3] = texel.a;
+  }
+
+ private:
+  int pictureWidth;
+  int pictureHeight;
+  std::vector<float> data;
+};
+
+inline Picture readTarget(const ffglex::RenderTarget& target) {
+  return Picture(target.getWidth(), target.getHeight(),
+                 testsupport::readFramebufferRGBA32F(target.framebufferName(), target.getWidth(),
+                                                     target.getHeight()));
+}
+
+inline void clearTarget(const ffglex::RenderTarget& target, Texel colour = {}) {
+  ffglex::ScopedFramebufferBinding binding(target.framebufferName(), true);
+  glViewport(0, 0, target.getWidth(), target.getHeight());
+  glClearColor(colour.r, colour.g, colour.b, colour.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Textures made for one test; deleted with it.
+class Textures {
+ public:
+  Textures() = default;
+  Textures(const Textures&) = delete;
+  Textures& operator=(const Textures&) = delete;
+
+  GLuint floatTexture(const Picture& picture) {
+    names.push_back(testsupport::makeTextureRGBA32F(picture.width(), picture.height(), picture.texels()));
+    return names.back();
+  }
+  // 8-bit texture from float texels in 0..1 (rounded to the nearest step).
+  GLuint byteTexture(const Picture& picture) {
+    std::vector<unsigned char> bytes(picture.texels().size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<unsigned char>(picture.texels()[i] * 255.0f + 0.5f);
+    names.push_back(testsupport::makeTextureRGBA8(picture.width(), picture.height(), bytes));
+    return names.back();
+  }
+  // Gives a float texture made here new contents of the same size.
+  static void replace(GLuint texture, const Picture& picture) {
+    ffglex::Scoped2DTextureBinding binding(texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width(), picture.height(), GL_RGBA, GL_FLOAT,
+                    picture.texels().data());
+  }
+  void release() {
+    if (!names.empty()) glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+    names.clear();
+  }
+
+ private:
+  std::vector<GLuint> names;
+};
+
+// A temporal pass's pair: read entry `index`, write the other, then flip.
+class PingPong {
+ public:
+  // Both entries cleared to transparent black, as the frame driver clears them.
+  bool allocate(int width, int height, GLenum format) {
+    for (ffglex::RenderTarget& target : targets) {
+      if (!target.allocate(width, height, format)) return false;
+      clearTarget(target);
+    }
+    return true;
+  }
+  void release() {
+    for (ffglex::RenderTarget& target : targets) target.release();
+  }
+  const ffglex::RenderTarget& newest() const { return targets[index]; }
+  const ffglex::RenderTarget& next() const { return targets[index ^ 1]; }
+  void flip() { index ^= 1; }
+
+ private:
+  ffglex::RenderTarget targets[2];
+  int index = 0;
+};
+
+// Starts at 2 so the first two frames after a reset run unfiltered.
+class WarmUp {
+ public:
+  float flag() const { return counter <= 0 ? 1.0f : 0.0f; }
+  void countDown() {
+    if (counter > 0) --counter;
+  }
+
+ private:
+  int counter = 2;
+};
+
+// A pass draw binds its own target and leaves the caller's framebuffers,
+// program 0, unit 0 active and nothing bound on the units it used; the
+// viewport is left at the target's size for the caller to restore.
+inline void expectDrawLeftStateClean(GLuint hostFramebuffer, int unitsUsed, const ffglex::RenderTarget& target) {
+  GLint value = -1;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &value);
+  EXPECT_EQ(value, static_cast<GLint>(hostFramebuffer));
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &value);
+  EXPECT_EQ(value, static_cast<GLint>(hostFramebuffer));
+  glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+  EXPECT_EQ(value, 0);
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+  EXPECT_EQ(value, GL_TEXTURE0);
+  for (int unit = 0; unit < unitsUsed; ++unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+    EXPECT_EQ(value, 0) << "unit " << unit;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  GLint viewport[4] = {-1, -1, -1, -1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 0);
+  EXPECT_EQ(viewport[1], 0);
+  EXPECT_EQ(viewport[2], target.getWidth());
+  EXPECT_EQ(viewport[3], target.getHeight());
+}
+
+}  // namespace fieldsequence
