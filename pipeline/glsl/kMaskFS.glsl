@@ -1,0 +1,48 @@
+#version 410 core
+// Mask extraction: figure coverage and premultiplied luma of the input, taken
+// as a 2 x 2 supersample inside each field texel so that thin edges do not
+// alias at field resolution.
+in vec2 uv;
+out vec4 fragColor;
+
+uniform sampler2D inputTexture;  // current input (host or stabilised), premultiplied
+uniform vec2 maxUV;              // visible part of the input's hardware texture
+uniform vec2 fieldTexel;         // size of one field texel in uv
+uniform float maskMode;          // 0 alpha, 1 luma key, 2 whole frame
+uniform float lumaKey;           // luma threshold of the key
+
+const vec3 kRec601 = vec3(0.299, 0.587, 0.114);
+
+void main()
+{
+    // Option values arrive as floats; round so 1.9999 still means 2.
+    int mode = int(maskMode + 0.5);
+    vec2 o = fieldTexel * 0.25;
+    vec2 taps[4] = vec2[4](vec2(-o.x, -o.y), vec2(o.x, -o.y), vec2(-o.x, o.y), vec2(o.x, o.y));
+
+    float coverage = 0.0;
+    float luma = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        // Clamping before the maxUV scale keeps taps off the texels outside
+        // the visible picture.
+        vec2 q = clamp(uv + taps[i], 0.0, 1.0);
+        vec4 c = texture(inputTexture, q * maxUV);
+
+        vec3 straight = c.a > 0.0001 ? c.rgb / c.a : vec3(0.0);
+        float y = dot(straight, kRec601);
+
+        float m;
+        if (mode == 0)
+            m = c.a;
+        else if (mode == 1)
+            // Keyed on straight luma, so a half-transparent edge keys like its
+            // opaque neighbours; texels with no alpha never count.
+            m = c.a >= 0.0001 ? smoothstep(lumaKey - 0.04, lumaKey + 0.04, y) : 0.0;
+        else
+            m = 1.0;
+
+        coverage += m;
+        luma += y * c.a;
+    }
+    fragColor = vec4(coverage * 0.25, 0.0, 0.0, luma * 0.25);
+}

@@ -1,0 +1,32 @@
+#version 410 core
+// Edge stabilisation of the input: low-passes small alpha flicker on the keyed
+// edge while letting real changes through. Runs at the input's hardware size,
+// so the whole texture (visible part or not) is copied texel for texel.
+in vec2 uv;
+out vec4 fragColor;
+
+uniform sampler2D inputTexture;  // host input, premultiplied
+uniform sampler2D prevTex;       // previous stabilised frame, premultiplied
+uniform float amin;              // blend floor for small changes (1 = no smoothing)
+uniform float warm;              // > 0.5 once prevTex holds a valid frame
+
+void main()
+{
+    vec4 c = texture(inputTexture, uv);
+    vec4 p = texture(prevTex, uv);
+
+    // Flicker is small; a figure entering or leaving changes alpha by a lot
+    // and must not leave a ghost behind.
+    float k = clamp(amin + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
+    float alpha = warm > 0.5 ? mix(p.a, c.a, k) : c.a;
+
+    // Below 0.02 the input's own colour is mostly quantisation noise, so a
+    // fading texel keeps the colour it had on the previous frame.
+    vec3 colour = vec3(0.0);
+    if (c.a > 0.02)
+        colour = c.rgb / c.a;
+    else if (p.a > 0.001)
+        colour = p.rgb / p.a;
+
+    fragColor = vec4(colour * alpha, alpha);
+}
