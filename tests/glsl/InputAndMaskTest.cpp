@@ -2,6 +2,7 @@
 // texture whose visible picture is only part of its allocation, as hosts hand
 // them over.
 #include <cctype>
+#include <ostream>
 
 #include "tests/glsl/LibraryProbe.h"
 
@@ -83,6 +84,9 @@ const MaskCase kMaskCases[] = {
     {"higher luma key", 1.0f, 1.0f, 0.25f, {0, 0, 0, 0, 1, 0, 0, 1}},
     {"source 2 is the whole frame", 1.0f, 2.0f, 0.12f, {1, 1, 1, 1, 1, 1, 1, 1}},
 };
+
+// Shows the case's name instead of its bytes in test output.
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 class MaskAtTest : public InputAndMaskTest, public ::testing::WithParamInterface<MaskCase> {};
 
