@@ -7,6 +7,19 @@
 #include "gl/SharedRenderTarget.h"
 #include "host/QuickstartEffect.h"
 
+// Fragment texts of the analysis programs that InitEffect builds, each paired
+// with the field vertex shader.
+struct FrameworkProgramSources {
+  const char* mask = nullptr;
+  const char* blur = nullptr;
+  const char* motion = nullptr;
+  const char* echo = nullptr;
+  const char* physics = nullptr;
+  const char* stab = nullptr;
+  const char* maskSmooth = nullptr;
+  const char* inertia = nullptr;
+};
+
 // The effect framework: an effect derives from FXBase, registers its own
 // parameters, optionally calls EnableState / EnablePre / EnableHistory, and
 // calls SetupEffect last in its constructor. FXBase then adds the common
@@ -16,6 +29,10 @@
 // Construction makes no GL call; GL objects are made by InitEffect and the
 // frame driver and released only by CleanEffect.
 class FXBase : public ffglqs::Effect {
+  // The frame driver's group functions (pipeline/FrameDriver.cpp) work on the
+  // members directly.
+  friend struct FrameDriver;
+
  public:
   FXBase();
   ~FXBase() override;
@@ -40,6 +57,11 @@ class FXBase : public ffglqs::Effect {
   // Called once, last, by the effect's constructor: registers the common
   // parameters and assembles the main (and any pre / state) shader text.
   void SetupEffect(const std::string& effectCode, bool withStudio3D, int autoMaterial, int maskPreset);
+
+  // InitEffect's work with the texts given: the programs the switches ask for,
+  // in a fixed order, stopping at the first that fails to build.
+  FFResult BuildFrameworkPrograms(const FrameworkProgramSources& sources);
+  static FrameworkProgramSources DefaultProgramSources();
 
   // Feature switches and settings; fixed once InitEffect has run.
   int autoMaterial = 0;
@@ -177,5 +199,8 @@ class FXBase : public ffglqs::Effect {
   std::string perfFolder;
 
  private:
+  // Appends the common parameters (framework/CommonParameters.h), sets the
+  // motion switches and gives every parameter its display name.
+  void RegisterCommonParameters(bool withStudio3D, int maskPreset);
   void releasePerfQueries();
 };
