@@ -27,7 +27,7 @@ uniform vec2 preTexel;
 #define PI 3.14159265359
 #define TAU 6.28318530718
 
-// ---- Field and memory access (uv clamped so edge taps never wrap or read the padding)
+// ---- Field and memory access (uv clamped to the picture: taps past the edge repeat the border)
 
 vec4 motionAt(vec2 p) { return texture(motionField, clamp(p, 0.0, 1.0)); }
 vec2 bodyVel(vec2 p) { return texture(physField, clamp(p, 0.0, 1.0)).rg; }
