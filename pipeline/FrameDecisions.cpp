@@ -1,0 +1,83 @@
+#include "pipeline/FrameDecisions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pipeline {
+
+namespace {
+
+// Auto keeps full size until the budget scale drops below this, so outputs
+// just above 4K do not pay for a blit that buys almost nothing.
+constexpr double kAutoScaleThreshold = 0.92;
+constexpr int kMinScaledSide = 16;
+constexpr int kMinFieldHeight = 16;
+constexpr double kMinFrameDt = 1.0 / 240.0;
+constexpr double kMaxFrameDt = 1.0 / 15.0;
+
+// Rounds half away from zero into an int without ever converting a value
+// that does not fit (sizes from absurd viewports stay defined).
+int roundToInt(double value) {
+  constexpr double kLargest = 1.0e9;
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::round(std::clamp(value, -kLargest, kLargest)));
+}
+
+}  // namespace
+
+float renderScale(float renderScaleOption, int viewportWidth, int viewportHeight) {
+  // The option is compared as a rounded float: no integer conversion, so NaN
+  // and huge values simply fall through to Auto.
+  const float option = std::isfinite(renderScaleOption) ? std::round(renderScaleOption) : 0.0f;
+  if (option == 1.0f) return 1.0f;
+  if (option == 2.0f) return 0.75f;
+  if (option == 3.0f) return 0.5f;
+
+  const double pixels = static_cast<double>(viewportWidth) * static_cast<double>(viewportHeight);
+  if (!(pixels > 1.0)) return 1.0f;
+  const double scale = std::sqrt(kAutoPixelBudget / pixels);
+  return scale < kAutoScaleThreshold ? static_cast<float>(scale) : 1.0f;
+}
+
+Size scaledSize(int viewportWidth, int viewportHeight, float scale) {
+  const float width = static_cast<float>(viewportWidth) * scale;
+  const float height = static_cast<float>(viewportHeight) * scale;
+  return {std::max(kMinScaledSide, roundToInt(width)), std::max(kMinScaledSide, roundToInt(height))};
+}
+
+int fieldHeightFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight) {
+  const double width = std::max<double>(1.0, viewportWidth);
+  const double height = std::max<double>(1.0, viewportHeight);
+  return std::max(kMinFieldHeight, roundToInt(height * kFieldWidth / width));
+}
+
+bool bigOutput(bool useGenericInertia, Size scaled) {
+  return useGenericInertia &&
+         static_cast<double>(scaled.width) * static_cast<double>(scaled.height) > kBigOutputPixels;
+}
+
+FrameInterval nextFrameInterval(double now, double lastTime) {
+  if (!std::isfinite(now)) return {kDefaultFrameDt, lastTime};
+  if (lastTime < 0.0 || lastTime >= now) return {kDefaultFrameDt, now};
+  return {static_cast<float>(std::clamp(now - lastTime, kMinFrameDt, kMaxFrameDt)), now};
+}
+
+float advanceBarClock(BarClock& clock, float barPhase) {
+  if (!std::isfinite(barPhase)) return clock.barCount + clock.lastBarPhase;
+  if (clock.lastBarPhase - 0.5f > barPhase) clock.barCount += 1.0f;
+  clock.lastBarPhase = barPhase;
+  return clock.barCount + barPhase;
+}
+
+float blendFloor(float edgeSmooth, float frameDt) {
+  // A negative base would make a fractional power NaN.
+  const double retained = std::max(0.0, 0.9 * static_cast<double>(edgeSmooth));
+  return static_cast<float>(1.0 - std::pow(retained, 60.0 * static_cast<double>(frameDt)));
+}
+
+float decayPerFrame(float decayPer60, float frameDt) {
+  const double decay = std::clamp(static_cast<double>(decayPer60), 0.0, 0.999);
+  return static_cast<float>(std::pow(decay, 60.0 * static_cast<double>(frameDt)));
+}
+
+}  // namespace pipeline
