@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gl/ProgramRegistry.h"
@@ -121,7 +122,7 @@ void ShaderProgram::release() {
 }
 
 GLint ShaderProgram::uniformLocation(const char* name) {
-  const auto cached = uniformLocations.find(name);
+  const auto cached = uniformLocations.find(std::string_view(name));
   if (cached != uniformLocations.end()) return cached->second;
   if (!program) return -1;
   const GLint location = glGetUniformLocation(program, name);

@@ -1,6 +1,7 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <string>
-#include <unordered_map>
 
 #include "gl/GL.h"
 
@@ -43,7 +44,9 @@ class ShaderProgram {
   GLuint geometryShader = 0;
   GLuint fragmentShader = 0;
   GLuint program = 0;
-  std::unordered_map<std::string, GLint> uniformLocations;
+  // Ordered with a transparent comparator so a per-frame look-up by a literal
+  // name builds no std::string.
+  std::map<std::string, GLint, std::less<>> uniformLocations;
   ProgramRegistryEntry* sharedEntry = nullptr;
 };
 
