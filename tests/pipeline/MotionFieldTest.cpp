@@ -168,6 +168,23 @@ TEST_F(MotionFieldTest, TrailSpreadsHalfAStepTowardsItsNeighbours) {
   EXPECT_EQ(field.at(20, 13).g, 0.0f);
 }
 
+TEST_F(MotionFieldTest, ThinLinesCountThroughTheSupersample) {
+  // Four input texels per field texel: a line one input texel wide sits
+  // between the field texel's centre and its edge, where a single centre
+  // sample would miss it; the 2 x 2 supersample sees a quarter of it.
+  constexpr int kWide = kFieldWidth * 4;
+  constexpr int kHigh = kFieldHeight * 4;
+  Picture picture(kWide, kHigh, grey(0.0f));
+  for (int y = 0; y < kHigh; ++y) picture.set(4 * 20, y, grey(1.0f));
+  const GLuint wideInput = textures.floatTexture(picture);
+  pipeline::drawMotion(motionProgram, quad, motion.next(), wideInput, motion.newest().texture(), {1.0f, 1.0f},
+                       kFieldTexel, 0.6f, 0.92f, 0.0f);
+  const Picture field = fieldsequence::readTarget(motion.next());
+  EXPECT_NEAR(field.at(20, 13).b, 0.25f, 1e-3f);
+  EXPECT_NEAR(field.at(19, 13).b, 0.0f, 1e-3f);
+  EXPECT_NEAR(field.at(21, 13).b, 0.0f, 1e-3f);
+}
+
 struct SensitivityCase {
   const char* name;
   float sens;

@@ -108,8 +108,12 @@ float largestMagnitude(const Picture& picture, float Texel::*channel) {
 }
 
 TEST_F(PhysicsFieldTest, WarmUpFramesOutputRestButCarryTheMaskSignal) {
-  // The disc jumps between the two frames: without the warm-up the cleared
-  // companion would read as a huge change everywhere.
+  // Stale motion left in both pairs, and a disc that jumps between the two
+  // frames: without the warm-up all of it would come out as movement.
+  for (const ffglex::RenderTarget* target : {&phys.newest(), &phys.next()})
+    fieldsequence::clearTarget(*target, Texel{1.0f, -1.0f, 0.05f, -0.05f});
+  for (const ffglex::RenderTarget* target : {&physVel.newest(), &physVel.next()})
+    fieldsequence::clearTarget(*target, Texel{0.5f, -0.5f, 0.3f, 0.3f});
   for (float centreX : {12.0f, 30.0f}) {
     const Picture mask = discMaskField(centreX, 13.5f, 7.0f);
     runFrame(mask, kDt60);
@@ -158,6 +162,27 @@ TEST_F(PhysicsFieldTest, DiscMovingRightHasRightwardVelocityInsideIt) {
   EXPECT_LT(field.at(centre, 13).b, 0.0f);
 }
 
+TEST_F(PhysicsFieldTest, FlatInsideOfABodyTakesItsVelocityFromItsNeighbours) {
+  // Radius 12, and a texel that stays deep inside while the disc moves 8
+  // texels over it: its whole flow window lies in the flat inside, so it has
+  // nothing to track and can only get velocity from its neighbours.
+  constexpr float kSpeed = 0.5f;
+  constexpr int kProbe = 17;
+  float centreX = 14.0f;
+  std::vector<float> probeVelocity;
+  for (int frame = 0; frame < 21; ++frame, centreX += kSpeed * kDt60 * kFieldWidth) {
+    runFrame(discMaskField(centreX, 13.5f, 12.0f), kDt60);
+    probeVelocity.push_back(physics().at(kProbe, 13).r);
+  }
+  // The edges see the motion first; the inside follows, a ring of
+  // neighbours further each frame, and keeps gaining.
+  EXPECT_LT(probeVelocity[3], 0.05f * kSpeed);
+  for (size_t frame = 5; frame < probeVelocity.size(); ++frame)
+    EXPECT_GT(probeVelocity[frame], probeVelocity[frame - 1]) << "frame " << frame;
+  EXPECT_GT(probeVelocity.back(), 0.3f * kSpeed);
+  EXPECT_LT(probeVelocity.back(), kSpeed);
+}
+
 TEST_F(PhysicsFieldTest, SpringSwingsBackOvershootsAndSettlesWhileVelocityStays) {
   // A striped figure filling the field stands for 5 frames (the first two
   // are warm-up), then moves right at a constant speed for 2.5 seconds.
@@ -184,6 +209,22 @@ TEST_F(PhysicsFieldTest, SpringSwingsBackOvershootsAndSettlesWhileVelocityStays)
   EXPECT_NEAR(finalVelocity, kSpeed, 0.2f * kSpeed);
   EXPECT_LT(largestVertical, 1e-3f);
 }
+
+class PhysicsKickTest : public PhysicsFieldTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PhysicsKickTest, SuddenStartKicksTheSpringNoHarderThanTheAccelerationLimit) {
+  // The first moving frame changes the velocity by far more than 6 x dt, so
+  // the kick from rest is exactly -3 x 6 x Inertia x dt in spring velocity.
+  const float inertia = GetParam();
+  for (int frame = 0; frame < 5; ++frame) runFrame(stripedMaskField(0.0f), kDt60, inertia);
+  runFrame(stripedMaskField(0.5f * kDt60 * kFieldWidth), kDt60, inertia);
+  const Texel middle = physics().at(24, 13);
+  ASSERT_GT(middle.r, 0.1f) << "the velocity must jump for the limit to matter";
+  EXPECT_NEAR(companion().at(24, 13).r, -18.0f * inertia * kDt60, 1e-3f);
+  EXPECT_NEAR(middle.b, -18.0f * inertia * kDt60 * kDt60, 2e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inertia, PhysicsKickTest, ::testing::Values(0.5f, 1.0f, 2.0f));
 
 TEST_F(PhysicsFieldTest, InertiaZeroNeverDrivesTheSpring) {
   float largestVelocity = 0.0f;
