@@ -19,9 +19,14 @@ bool hasLineStartingWith(const std::string& text, const std::string& prefix) {
   return false;
 }
 
+int hostLogCalls = 0;
+void countHostLogCall(const char*) { ++hostLogCalls; }
+
 TEST_F(PluginHostTest, FragmentCodeThatFailsToCompileFailsCreationAndLeavesNoGLObjects) {
   const hostkit::PluginLibrary* plugin = pluginAt(VYX_BROKEN_PLUGIN_PATH);
   ASSERT_NE(plugin, nullptr);
+  // Build errors go to standard output only; the host's log function is kept but never called.
+  plugin->setLogCallback(countHostLogCall);
   const GLObjectCensus before = GLObjectCensus::take();
 
   FFResult result = FF_SUCCESS;
@@ -41,6 +46,8 @@ TEST_F(PluginHostTest, FragmentCodeThatFailsToCompileFailsCreationAndLeavesNoGLO
   EXPECT_FALSE(plugin->instantiate(HostViewport{0, 0, 4, 4}));
   EXPECT_TRUE(hasLineStartingWith(::testing::internal::GetCapturedStdout(), "Fragment Shader error: "));
   EXPECT_EQ(GLObjectCensus::take().addedSince(before), "");
+  EXPECT_EQ(hostLogCalls, 0);
+  plugin->setLogCallback(nullptr);
 }
 
 }  // namespace

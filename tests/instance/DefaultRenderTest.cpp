@@ -1,29 +1,19 @@
 // The default render step as a host sees it: the input picture lands in the
 // host's framebuffer, in every input format, also when the picture fills only
 // part of its texture (maxUV) and when the viewport is smaller than the picture.
+// The plug-in's own effect replaces this step, so it is driven through the
+// pass-through test plug-in.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 
 #include "hostkit/HostFrame.h"
 #include "hostkit/InputTexture.h"
 #include "tests/instance/support/PluginHost.h"
+#include "tests/instance/support/PluginModules.h"
 
 namespace instancetest {
 namespace {
-
-struct PluginModule {
-  const char* name;
-  const char* path;
-};
-
-// The plug-in itself, and a module whose effect is nothing but the default
-// render step with a fragment body that samples the input at i_uv.
-const PluginModule kModules[] = {
-    {"GlowFigures", VYX_GLOWFIGURES_PATH},
-    {"PassThrough", VYX_PASSTHROUGH_PLUGIN_PATH},
-};
 
 struct RenderCase {
   const char* name;
@@ -43,8 +33,10 @@ const RenderCase kCases[] = {
     {"RGBA32FInLargerTextureHalfViewport", GL_RGBA32F, {40, 20, 64, 32}, true},
 };
 
-class DefaultRenderTest : public PluginHostTest,
-                          public ::testing::WithParamInterface<std::tuple<PluginModule, RenderCase>> {
+// Names instead of byte dumps in test listings.
+void PrintTo(const RenderCase& renderCase, std::ostream* out) { *out << renderCase.name; }
+
+class DefaultRenderTest : public PluginHostTest, public ::testing::WithParamInterface<RenderCase> {
  protected:
   void TearDown() override {
     if (instance && plugin) plugin->deinstantiate(instance);
@@ -59,8 +51,8 @@ class DefaultRenderTest : public PluginHostTest,
 };
 
 TEST_P(DefaultRenderTest, OutputIsTheVisiblePictureScaledToTheViewport) {
-  const auto& [module, renderCase] = GetParam();
-  plugin = pluginAt(module.path);
+  const RenderCase& renderCase = GetParam();
+  plugin = pluginAt(kPassThroughModule.path);
   ASSERT_NE(plugin, nullptr);
 
   const hostkit::TextureLayout& layout = renderCase.layout;
@@ -97,11 +89,8 @@ TEST_P(DefaultRenderTest, OutputIsTheVisiblePictureScaledToTheViewport) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, DefaultRenderTest, ::testing::Combine(::testing::ValuesIn(kModules),
-                                                                         ::testing::ValuesIn(kCases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Inputs, DefaultRenderTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace instancetest

@@ -141,6 +141,8 @@ const HostTimeCase kHostTimeCases[] = {
     {"HostThatNeverSendsTime", {std::nullopt, std::nullopt}, {0.0f, 0.0f}, {0.0f, 0.0f}},
 };
 
+void PrintTo(const HostTimeCase& clockCase, std::ostream* out) { *out << clockCase.name; }
+
 class HostTimeClock : public FrameClockTest, public ::testing::WithParamInterface<HostTimeCase> {};
 
 TEST_P(HostTimeClock, TimeFollowsTheHostModulo4096) {

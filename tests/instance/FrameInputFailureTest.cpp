@@ -1,4 +1,5 @@
-// A frame call with an unusable input record answers failure and draws nothing.
+// A frame call with an unusable input record answers failure and draws
+// nothing, in the plug-in's own render step as in the default one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include "hostkit/HostFrame.h"
 #include "hostkit/InputTexture.h"
 #include "tests/instance/support/PluginHost.h"
+#include "tests/instance/support/PluginModules.h"
 
 namespace instancetest {
 namespace {
@@ -27,11 +29,13 @@ const BrokenInputCase kCases[] = {
     {"ZeroHardwareHeight", [](HostTexture& texture, FrameInput&) { texture.hardwareHeight = 0; }},
 };
 
-class FrameInputFailureTest : public PluginHostTest, public ::testing::WithParamInterface<BrokenInputCase> {
+// One instance per module meets every broken record in turn (creating the
+// plug-in's instance is the slow part on a software rasteriser).
+class FrameInputFailureTest : public PluginHostTest, public ::testing::WithParamInterface<PluginModule> {
  protected:
   void SetUp() override {
     PluginHostTest::SetUp();
-    plugin = pluginAt(VYX_GLOWFIGURES_PATH);
+    plugin = pluginAt(GetParam().path);
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(input.createRGBA8({kSize, kSize, kSize, kSize}, blockPictureRGBA8(kSize, kSize)));
     ASSERT_TRUE(output.create(kSize, kSize));
@@ -51,29 +55,32 @@ class FrameInputFailureTest : public PluginHostTest, public ::testing::WithParam
   hostkit::OutputTarget output;
 };
 
-TEST_P(FrameInputFailureTest, AnswersFailureAndLeavesTheOutputUntouched) {
-  // A sound frame first, so the failure is not the first-frame path.
-  hostkit::HostFrameInput goodFrame({input.record()});
-  ASSERT_EQ(hostkit::runHostFrame(*plugin, instance, goodFrame, output), FF_SUCCESS);
-
+TEST_P(FrameInputFailureTest, BrokenRecordsAnswerFailureAndLeaveTheOutputUntouched) {
   const std::vector<std::uint8_t> sentinel = [] {
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < kSize * kSize; ++i) pixels.insert(pixels.end(), {51, 102, 153, 204});
     return pixels;
   }();
-  output.clear(0.2f, 0.4f, 0.6f, 0.8f);
-  ASSERT_EQ(output.readRGBA8(), sentinel);
 
-  HostTexture texture = input.record();
-  HostTexture* pointers[1] = {&texture};
-  FrameInput record{1, pointers};
-  GetParam().spoil(texture, record);
-  output.bindAsHostOutput();
-  EXPECT_EQ(plugin->processFrame(instance, &record), FF_FAIL);
-  EXPECT_EQ(output.readRGBA8(), sentinel);
+  for (const BrokenInputCase& brokenCase : kCases) {
+    SCOPED_TRACE(brokenCase.name);
+    // A sound frame first, so each failure follows a drawn frame.
+    hostkit::HostFrameInput goodFrame({input.record()});
+    ASSERT_EQ(hostkit::runHostFrame(*plugin, instance, goodFrame, output), FF_SUCCESS);
+
+    output.clear(0.2f, 0.4f, 0.6f, 0.8f);
+    ASSERT_EQ(output.readRGBA8(), sentinel);
+    HostTexture texture = input.record();
+    HostTexture* pointers[1] = {&texture};
+    FrameInput record{1, pointers};
+    brokenCase.spoil(texture, record);
+    output.bindAsHostOutput();
+    EXPECT_EQ(plugin->processFrame(instance, &record), FF_FAIL);
+    EXPECT_EQ(output.readRGBA8(), sentinel);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, FrameInputFailureTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Modules, FrameInputFailureTest, ::testing::ValuesIn(kAllModules),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PluginHostTest, FrameCallWithoutRecordOrInstanceFails) {

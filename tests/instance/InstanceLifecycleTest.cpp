@@ -1,12 +1,17 @@
 // An instance's life in a host: creation takes the prototype's defaults, a
 // frame leaves the host's GL state as the host set it, and destruction gives
-// back every GL object the instance made.
+// back every GL object the instance made. Run on the plug-in and on the
+// pass-through test plug-in, whose picture can be checked.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 #include "hostkit/HostFrame.h"
 #include "hostkit/InputTexture.h"
 #include "tests/instance/support/GLObjectCensus.h"
 #include "tests/instance/support/PluginHost.h"
+#include "tests/instance/support/PluginModules.h"
 
 namespace instancetest {
 namespace {
@@ -16,11 +21,11 @@ using hostkit::PluginInstance;
 constexpr int kSize = 8;
 constexpr HostViewport kViewport{0, 0, kSize, kSize};
 
-class InstanceLifecycleTest : public PluginHostTest {
+class InstanceLifecycleTest : public PluginHostTest, public ::testing::WithParamInterface<PluginModule> {
  protected:
   void SetUp() override {
     PluginHostTest::SetUp();
-    plugin = pluginAt(VYX_GLOWFIGURES_PATH);
+    plugin = pluginAt(GetParam().path);
     ASSERT_NE(plugin, nullptr);
   }
 
@@ -47,7 +52,18 @@ class InstanceLifecycleTest : public PluginHostTest {
   hostkit::HostFrameInput frame;
 };
 
-TEST_F(InstanceLifecycleTest, NewInstanceHoldsPrototypeDefaultsWhateverAnotherInstanceWasSet) {
+// A value the parameter accepts as it is and that differs from its default:
+// the next option for an option parameter, else the default moved by a half.
+float movedValue(const hostkit::PluginLibrary& plugin, std::uint32_t index) {
+  const float byDefault = hostkit::floatFromResult(plugin.parameterDefault(index));
+  if (plugin.parameterType(index) == FF_TYPE_OPTION) {
+    const float options = float(plugin.elementCount(index));
+    return options > 1 ? std::fmod(byDefault + 1.0f, options) : byDefault;
+  }
+  return byDefault + 0.5f;
+}
+
+TEST_P(InstanceLifecycleTest, NewInstanceHoldsPrototypeDefaultsWhateverAnotherInstanceWasSet) {
   const FFResult count = plugin->parameterCount();
   ASSERT_FALSE(hostkit::isFailure(count));
   ASSERT_GT(count, 0u);
@@ -56,19 +72,19 @@ TEST_F(InstanceLifecycleTest, NewInstanceHoldsPrototypeDefaultsWhateverAnotherIn
   PluginInstance first = plugin->instantiate(kViewport);
   ASSERT_TRUE(first);
   for (std::uint32_t index = 0; index < count; ++index)
-    ASSERT_EQ(plugin->setParameterFloat(first, index, 0.123f + float(index)), FF_SUCCESS) << "parameter " << index;
+    ASSERT_EQ(plugin->setParameterFloat(first, index, movedValue(*plugin, index)), FF_SUCCESS) << "parameter " << index;
 
   instance = plugin->instantiate(kViewport);
   ASSERT_TRUE(instance);
   for (std::uint32_t index = 0; index < count; ++index) {
-    EXPECT_EQ(plugin->parameter(instance, index), plugin->parameterDefault(index))
-        << "parameter " << index << " (" << plugin->parameterName(index) << ")";
-    EXPECT_FLOAT_EQ(plugin->parameterFloat(first, index), 0.123f + float(index));
+    SCOPED_TRACE(std::string("parameter ") + std::to_string(index) + " " + plugin->parameterName(index));
+    EXPECT_EQ(plugin->parameter(instance, index), plugin->parameterDefault(index));
+    EXPECT_FLOAT_EQ(plugin->parameterFloat(first, index), movedValue(*plugin, index));
   }
   plugin->deinstantiate(first);
 }
 
-TEST_F(InstanceLifecycleTest, FrameKeepsHostFramebuffersAndViewportAndLeavesNoProgramCurrent) {
+TEST_P(InstanceLifecycleTest, FrameKeepsHostFramebuffersAndViewportAndLeavesNoProgramCurrent) {
   makeHostTargets();
   instance = plugin->instantiate(kViewport);
   ASSERT_TRUE(instance);
@@ -94,7 +110,7 @@ TEST_F(InstanceLifecycleTest, FrameKeepsHostFramebuffersAndViewportAndLeavesNoPr
   EXPECT_EQ(viewport[3], kSize - 4);
 }
 
-TEST_F(InstanceLifecycleTest, DestroyingAnInstanceReleasesEveryGLObjectItMade) {
+TEST_P(InstanceLifecycleTest, DestroyingAnInstanceReleasesEveryGLObjectItMade) {
   makeHostTargets();
   const GLObjectCensus before = GLObjectCensus::take();
 
@@ -109,7 +125,7 @@ TEST_F(InstanceLifecycleTest, DestroyingAnInstanceReleasesEveryGLObjectItMade) {
   EXPECT_EQ(GLObjectCensus::take().addedSince(before), "");
 }
 
-TEST_F(InstanceLifecycleTest, ReleaseIsCompleteForEachOfTwoInstancesInOneContext) {
+TEST_P(InstanceLifecycleTest, ReleaseIsCompleteForEachOfTwoInstancesInOneContext) {
   makeHostTargets();
   const GLObjectCensus before = GLObjectCensus::take();
 
@@ -120,15 +136,21 @@ TEST_F(InstanceLifecycleTest, ReleaseIsCompleteForEachOfTwoInstancesInOneContext
   ASSERT_EQ(hostkit::runHostFrame(*plugin, first, frame, output), FF_SUCCESS);
   ASSERT_EQ(hostkit::runHostFrame(*plugin, instance, frame, output), FF_SUCCESS);
 
-  // The survivor still draws after the first one went away.
+  // The survivor still draws after the first one went away: programs are
+  // shared per context, and the first release must not take them along.
   EXPECT_EQ(plugin->deinstantiate(first), FF_SUCCESS);
   output.clear(0, 0, 0, 0);
   ASSERT_EQ(hostkit::runHostFrame(*plugin, instance, frame, output), FF_SUCCESS);
-  EXPECT_EQ(firstDifference(output.readRGBA8(), blockPictureRGBA8(kSize, kSize), 1), -1);
+  if (GetParam().drawsInputUnchanged) {
+    EXPECT_EQ(firstDifference(output.readRGBA8(), blockPictureRGBA8(kSize, kSize), 1), -1);
+  }
 
   EXPECT_EQ(plugin->deinstantiate(instance), FF_SUCCESS);
   EXPECT_EQ(GLObjectCensus::take().addedSince(before), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, InstanceLifecycleTest, ::testing::ValuesIn(kAllModules),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace instancetest

@@ -7,6 +7,7 @@
 #include "hostkit/HostFrame.h"
 #include "hostkit/InputTexture.h"
 #include "tests/instance/support/PluginHost.h"
+#include "tests/instance/support/PluginModules.h"
 
 namespace instancetest {
 namespace {
@@ -29,8 +30,10 @@ std::vector<std::uint8_t> picture(int variant) {
   return pixels;
 }
 
-TEST(MultiContextTest, InstancesInTwoContextsEachRenderTheirOwnInput) {
-  const hostkit::PluginLibrary* plugin = pluginAt(VYX_GLOWFIGURES_PATH);
+class MultiContextTest : public ::testing::TestWithParam<PluginModule> {};
+
+TEST_P(MultiContextTest, InstancesInTwoContextsEachRenderTheirOwnInput) {
+  const hostkit::PluginLibrary* plugin = pluginAt(GetParam().path);
   ASSERT_NE(plugin, nullptr);
 
   ContextHost hosts[2];
@@ -54,7 +57,10 @@ TEST(MultiContextTest, InstancesInTwoContextsEachRenderTheirOwnInput) {
       hostkit::HostFrameInput frame({host.input.record()});
       ASSERT_EQ(hostkit::runHostFrame(*plugin, host.instance, frame, host.output), FF_SUCCESS)
           << "context " << i << ", round " << round;
-      EXPECT_EQ(firstDifference(host.output.readRGBA8(), host.picture, 1), -1) << "context " << i << ", round " << round;
+      if (GetParam().drawsInputUnchanged) {
+        EXPECT_EQ(firstDifference(host.output.readRGBA8(), host.picture, 1), -1)
+            << "context " << i << ", round " << round;
+      }
     }
   }
 
@@ -66,6 +72,9 @@ TEST(MultiContextTest, InstancesInTwoContextsEachRenderTheirOwnInput) {
   }
   hostkit::HeadlessContext::releaseCurrent();
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, MultiContextTest, ::testing::ValuesIn(kAllModules),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace instancetest

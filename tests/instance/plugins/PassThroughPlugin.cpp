@@ -11,9 +11,14 @@ void main() {
 }
 )";
 
+// Unused by the shader; they give a host parameters of two kinds to query and set.
 class PassThrough : public ffglqs::Effect {
  public:
-  PassThrough() { SetFragmentBody(kPassThroughFS); }
+  PassThrough() {
+    RegisterRangeParam(ffglqs::MakeRangeParam("Gain", 6.0f, {1.0f, 10.0f}));
+    RegisterOptionParam(ffglqs::MakeOptionParam("Mode", {{"A", 0.0f}, {"B", 1.0f}, {"C", 2.0f}}, 2));
+    SetFragmentBody(kPassThroughFS);
+  }
 };
 
 PluginRegistrationData passThroughRegistration() {
