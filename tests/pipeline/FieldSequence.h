@@ -3,7 +3,6 @@
 // as textures and come back from targets, ping-pong pairs and warm-up
 // counters kept as the frame driver keeps them, and the check that a draw
 // left the GL state as the pass contract says.
-#include <memory>
 #include <utility>
 #include <vector>
 

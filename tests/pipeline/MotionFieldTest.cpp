@@ -4,8 +4,11 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pipeline/MotionPasses.h"
+#include "tests/pipeline/AllocationCount.h"
 #include "tests/pipeline/FieldSequence.h"
 
 namespace {
@@ -255,6 +258,18 @@ TEST_F(MotionFieldTest, DrawLeavesTheCallersStateAsItFoundIt) {
   host.release();
 }
 
+TEST_F(MotionFieldTest, RepeatedDrawsAllocateNothing) {
+  const Picture picture = uniformInput(0.5f);
+  for (int frame = 0; frame < 3; ++frame) runFrame(picture, 0.6f, 0.92f);
+  allocationcount::Scope scope;
+  for (int frame = 0; frame < 3; ++frame) {
+    pipeline::drawMotion(motionProgram, quad, motion.next(), input, motion.newest().texture(), kMaxUV,
+                         kFieldTexel, 0.6f, 0.92f, 1.0f);
+    motion.flip();
+  }
+  EXPECT_EQ(scope.allocations(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Reveal history
 
@@ -403,6 +418,20 @@ TEST_F(RevealHistoryTest, WarmUpIgnoresChangesButStillFadesTheHistory) {
   const Picture field = runFrame(stabilised(kBlack), stabilised(grey(1.0f)), 0.0f, 0.92f);
   EXPECT_EQ(field.at(16, 16).g, 0.0f);
   EXPECT_NEAR(field.at(16, 16).r, 0.5f * 0.92f, kStep8);
+}
+
+TEST_F(RevealHistoryTest, RepeatedDrawsAllocateNothing) {
+  const GLuint previous = textures.byteTexture(stabilised(kBlack));
+  const GLuint current = textures.byteTexture(stabilised(kBlack, {{4, 4, 20, 20}}));
+  auto draw = [&] {
+    pipeline::drawRevealHistory(historyProgram, quad, reveal.next(), current, previous, reveal.newest().texture(),
+                                kStabTexel, kDefaultThr, 0.92f, 1.0f);
+    reveal.flip();
+  };
+  draw();
+  allocationcount::Scope scope;
+  for (int frame = 0; frame < 3; ++frame) draw();
+  EXPECT_EQ(scope.allocations(), 0);
 }
 
 TEST_F(RevealHistoryTest, DrawLeavesTheCallersStateAsItFoundIt) {

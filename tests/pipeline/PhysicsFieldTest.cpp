@@ -2,9 +2,11 @@
 // the inertia low-pass, run as short frame sequences on real GL.
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <string>
+#include <vector>
 
 #include "pipeline/PhysicsPasses.h"
+#include "tests/pipeline/AllocationCount.h"
 #include "tests/pipeline/FieldSequence.h"
 
 namespace {
@@ -299,6 +301,15 @@ TEST_F(PhysicsFieldTest, SpringSettlesAtTheLongestFrameInterval) {
     EXPECT_LT(std::fabs(*settled), 0.1f * -deepest);
 }
 
+TEST_F(PhysicsFieldTest, RepeatedFramesAllocateNothing) {
+  const Picture first = stripedMaskField(0.0f);
+  const Picture second = stripedMaskField(0.4f);
+  for (int frame = 0; frame < 3; ++frame) runFrame(first, kDt60);
+  allocationcount::Scope scope;
+  for (int frame = 0; frame < 4; ++frame) runFrame(frame % 2 ? first : second, kDt60);
+  EXPECT_EQ(scope.allocations(), 0);
+}
+
 TEST_F(PhysicsFieldTest, DrawsLeaveTheCallersStateAsTheyFoundIt) {
   ffglex::RenderTarget host;
   ASSERT_TRUE(host.allocate(8, 8, GL_RGBA8));
@@ -409,6 +420,14 @@ TEST_F(InertiaLowPassTest, AspectRatioNarrowsTheDiscHorizontallyOnly) {
   EXPECT_GE(squeezed.halfWidth, round.halfWidth / 2 - 1);
   EXPECT_NEAR(squeezed.centre, 0.2f, 2e-3f);
   EXPECT_NEAR(squeezed.total, 1.0f, 5e-3f);
+}
+
+TEST_F(InertiaLowPassTest, RepeatedDrawsAllocateNothing) {
+  const GLuint physField = textures.floatTexture(Picture(kSize, kSize));
+  pipeline::drawInertiaLowPass(inertiaProgram, quad, out, physField, 0.5625f);
+  allocationcount::Scope scope;
+  for (int frame = 0; frame < 3; ++frame) pipeline::drawInertiaLowPass(inertiaProgram, quad, out, physField, 0.5625f);
+  EXPECT_EQ(scope.allocations(), 0);
 }
 
 TEST_F(InertiaLowPassTest, DrawLeavesTheCallersStateAsItFoundIt) {
