@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,6 +196,10 @@ struct SensitivityCase {
   float lowest;   // expected raw motion lies in [lowest, highest]
   float highest;
 };
+
+// Test lists show the case by name, not as the bytes of the struct.
+void PrintTo(const SensitivityCase& c, std::ostream* out) { *out << c.name; }
+
 
 class MotionSensitivityTest : public MotionFieldTest, public ::testing::WithParamInterface<SensitivityCase> {};
 

@@ -2,6 +2,7 @@
 // the inertia low-pass, run as short frame sequences on real GL.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,10 @@ struct LimitCase {
   int framesPerSwing;   // frames before the direction reverses
   float inertia;
 };
+
+// Test lists show the case by name, not as the bytes of the struct.
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
 
 // Violent motion must stay inside the field's limits, and each case pushes
 // one of the limits all the way.
