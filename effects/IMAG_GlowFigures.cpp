@@ -1,8 +1,5 @@
 #include "effects/IMAG_GlowFigures.h"
 
-#include <algorithm>
-#include <string>
-
 namespace {
 
 struct RangeParamSpec {
@@ -19,25 +16,15 @@ const RangeParamSpec kGlowFiguresParams[] = {
     {"Line", 0.0f, 1.0f, 0.85f},   {"Volume_3D", 0.0f, 1.0f, 0.0f}, {"Mix", 0.0f, 1.0f, 1.0f},
 };
 
-const char* const kPassThroughFS = R"(
-void main() {
-  fragColor = texture(inputTexture, i_uv);
-}
-)";
-
-// The host shows a parameter name with its underscores as spaces.
-std::string displayNameOf(std::string name) {
-  std::replace(name.begin(), name.end(), '_', ' ');
-  return name;
-}
+constexpr bool kWithStudio3D = true;
+constexpr int kAutoMaterialLight = 6;   // "Auto" debris glows like the lines
+constexpr int kMaskPresetPersonAlpha = 0;
 
 }  // namespace
 
-IMAG_GlowFigures::IMAG_GlowFigures() : ffglqs::Effect(false) {
+IMAG_GlowFigures::IMAG_GlowFigures() {
   for (const RangeParamSpec& spec : kGlowFiguresParams) {
-    const std::uint32_t index = GetNumParamObjects();
     RegisterRangeParam(ffglqs::MakeRangeParam(spec.name, spec.defaultValue, {spec.minimum, spec.maximum}));
-    SetParamDisplayName(index, displayNameOf(spec.name), false);
   }
-  SetFragmentBody(kPassThroughFS);
+  SetupEffect(kGlowFiguresFS, kWithStudio3D, kAutoMaterialLight, kMaskPresetPersonAlpha);
 }
