@@ -1,7 +1,5 @@
 #include "pipeline/MaskFieldPasses.h"
 
-#include "gl/ScopedGuards.h"
-
 namespace pipeline {
 
 namespace {
@@ -21,15 +19,12 @@ void drawSingleInput(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& qua
   ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
   useTargetViewport(out);
   ffglex::ScopedProgramUse use(program.programId());
-  ffglex::ScopedTextureUnit unit(kCurrentUnit);
-  ffglex::Scoped2DTextureBinding inputBinding(input);
+  ScopedUnitTexture inputBinding(kCurrentUnit, input);
   setUniforms();
   quad.draw();
 }
 
 // A temporal pass: the current picture on unit 0, the previous result on unit 1.
-// Unit 1 is bound last, so its guard unbinds it while it is still the active
-// unit; the unit guard then returns to unit 0 before unit 0 is unbound.
 template <typename SetUniforms>
 void drawWithHistory(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
                      const ffglex::RenderTarget& out, GLuint current, GLuint previous,
@@ -37,10 +32,8 @@ void drawWithHistory(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& qua
   ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
   useTargetViewport(out);
   ffglex::ScopedProgramUse use(program.programId());
-  ffglex::ScopedTextureUnit currentUnit(kCurrentUnit);
-  ffglex::Scoped2DTextureBinding currentBinding(current);
-  ffglex::ScopedTextureUnit historyUnit(kHistoryUnit);
-  ffglex::Scoped2DTextureBinding historyBinding(previous);
+  ScopedUnitTexture currentBinding(kCurrentUnit, current);
+  ScopedUnitTexture historyBinding(kHistoryUnit, previous);
   setUniforms();
   quad.draw();
 }

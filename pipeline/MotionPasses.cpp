@@ -1,31 +1,6 @@
 #include "pipeline/MotionPasses.h"
 
-#include "gl/ScopedGuards.h"
-
 namespace pipeline {
-
-namespace {
-
-// A texture bound on one unit for the length of a draw. Unbinding selects the
-// unit again first, so several of these can live side by side and each still
-// clears its own unit; unit 0 is left active afterwards.
-class UnitTexture {
- public:
-  UnitTexture(GLuint unit, GLuint texture) : unit(unit), select(unit), binding(texture) {}
-  ~UnitTexture() {
-    ffglex::ScopedTextureUnit reselect(unit);
-    binding.endScope();
-  }
-  UnitTexture(const UnitTexture&) = delete;
-  UnitTexture& operator=(const UnitTexture&) = delete;
-
- private:
-  GLuint unit;
-  ffglex::ScopedTextureUnit select;
-  ffglex::Scoped2DTextureBinding binding;
-};
-
-}  // namespace
 
 void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
                 const ffglex::RenderTarget& out, GLuint input, GLuint previous, Vec2 maxUV,
@@ -33,8 +8,8 @@ void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
   ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
   glViewport(0, 0, out.getWidth(), out.getHeight());
   ffglex::ScopedProgramUse use(program.programId());
-  UnitTexture inputTexture(0, input);
-  UnitTexture prevTex(1, previous);
+  ScopedUnitTexture inputTexture(0, input);
+  ScopedUnitTexture prevTex(1, previous);
   program.setInt("inputTexture", 0);
   program.setInt("prevTex", 1);
   program.setVec2("maxUV", maxUV.x, maxUV.y);
@@ -51,9 +26,9 @@ void drawRevealHistory(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& q
   ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
   glViewport(0, 0, out.getWidth(), out.getHeight());
   ffglex::ScopedProgramUse use(program.programId());
-  UnitTexture curTex(0, current);
-  UnitTexture prevTex(1, previous);
-  UnitTexture histTex(2, history);
+  ScopedUnitTexture curTex(0, current);
+  ScopedUnitTexture prevTex(1, previous);
+  ScopedUnitTexture histTex(2, history);
   program.setInt("curTex", 0);
   program.setInt("prevTex", 1);
   program.setInt("histTex", 2);

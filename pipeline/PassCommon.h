@@ -2,6 +2,7 @@
 // What every analysis pass shares: the field vertex shader, a two-float value
 // for uniforms, and the way a pass draws the quad into one target.
 #include "gl/FullscreenQuad.h"
+#include "gl/ScopedGuards.h"
 #include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
 
@@ -12,6 +13,25 @@ namespace pipeline {
 struct Vec2 {
   float x = 0.0f;
   float y = 0.0f;
+};
+
+// A texture bound on one unit for the length of a draw. Unbinding selects the
+// unit again first, so several of these can live side by side and each still
+// clears its own unit; unit 0 is left active afterwards.
+class ScopedUnitTexture {
+ public:
+  ScopedUnitTexture(GLuint unit, GLuint texture) : unit(unit), select(unit), binding(texture) {}
+  ~ScopedUnitTexture() {
+    ffglex::ScopedTextureUnit reselect(unit);
+    binding.endScope();
+  }
+  ScopedUnitTexture(const ScopedUnitTexture&) = delete;
+  ScopedUnitTexture& operator=(const ScopedUnitTexture&) = delete;
+
+ private:
+  GLuint unit;
+  ffglex::ScopedTextureUnit select;
+  ffglex::Scoped2DTextureBinding binding;
 };
 
 // Builds a field pass program: the field vertex shader with `fragmentSource`.
