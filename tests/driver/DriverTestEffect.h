@@ -30,6 +30,7 @@ class DriverTestEffect : public FXBase {
   using FXBase::physLastTime;
   using FXBase::physTargets;
   using FXBase::physVelTargets;
+  using FXBase::revealIndex;
   using FXBase::revealTargets;
   using FXBase::scaledHeight;
   using FXBase::scaledTarget;

@@ -97,6 +97,19 @@ TEST_F(WarmUpTest, MotionRevealStabilisesEvenForTheFullFrame) {
   EXPECT_TRUE(isFinitePremultiplied(readOutput()));
 }
 
+TEST_F(WarmUpTest, NewHistoryTargetsStartTransparent) {
+  // After the first frame the older entry of each pair has only been made:
+  // the stabilisation keeps its colour for faint texels and the reveal
+  // history decays it, so it must hold transparent black, not old memory.
+  effect->setParam("Motion_Mode", 1.0f);
+  ASSERT_EQ(renderFrame(pictureAt(0.5f)), FF_SUCCESS);
+  for (const ffglex::RenderTarget* older : {&effect->stabTargets[effect->stabIndex ^ 1],
+                                            &effect->revealTargets[effect->revealIndex ^ 1]}) {
+    ASSERT_TRUE(older->exists());
+    for (float value : readTarget(*older)) ASSERT_EQ(value, 0.0f);
+  }
+}
+
 TEST_F(WarmUpTest, MainPassSeesTheNewestMaskField) {
   // Alpha is the mask: an opaque picture is all figure, a transparent one none.
   effect->setShow(Show::MaskField);
