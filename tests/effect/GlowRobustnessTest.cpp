@@ -146,7 +146,6 @@ TEST_F(GlowModuleTest, AnInstanceMadeAgainDrawsTheSameFrames) {
   auto render = [] {
     GlowRig rig(kWidth, kHeight);
     EXPECT_TRUE(rig.ok());
-    Picture last;
     for (int frame = 0; frame < 4; ++frame) {
       EXPECT_TRUE(rig.setInput(movingFigure(frame)));
       rig.frames(1);
