@@ -8,52 +8,16 @@
 
 #include "gl/RenderTarget.h"
 #include "gl/ScopedGuards.h"
+#include "tests/support/FloatPicture.h"
 #include "tests/support/GLTest.h"
 
 namespace fieldsequence {
 
-struct Texel {
-  float r = 0.0f;
-  float g = 0.0f;
-  float b = 0.0f;
-  float a = 0.0f;
-};
-
-// RGBA float texels, row 0 at the bottom (as GL stores and reads them).
-class Picture {
- public:
-  Picture(int width, int height, Texel fill = {})
-      : pictureWidth(width), pictureHeight(height), data(static_cast<size_t>(width) * height * 4) {
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) set(x, y, fill);
-  }
-  Picture(int width, int height, std::vector<float> texels)
-      : pictureWidth(width), pictureHeight(height), data(std::move(texels)) {}
-
-  int width() const { return pictureWidth; }
-  int height() const { return pictureHeight; }
-  const std::vector<float>& texels() const { return data; }
-
-  Texel at(int x, int y) const {
-    const float* t = &data[(static_cast<size_t>(y) * pictureWidth + x) * 4];
-    return {t[0], t[1], t[2], t[3]};
-  }
-  void set(int x, int y, Texel texel) {
-    float* t = &data[(static_cast<size_t>(y) * pictureWidth + x) * 4];
-    t[0] = texel.r;
-    t[1] = texel.g;
-    t[2] = texel.b;
-    t[3] = texel.a;
-  }
-
- private:
-  int pictureWidth;
-  int pictureHeight;
-  std::vector<float> data;
-};
+using testsupport::Picture;
+using testsupport::Texel;
 
 inline Picture readTarget(const ffglex::RenderTarget& target) {
-  return Picture(target.getWidth(), target.getHeight(),
+  return Picture::fromTexels(target.getWidth(), target.getHeight(),
                  testsupport::readFramebufferRGBA32F(target.framebufferName(), target.getWidth(),
                                                      target.getHeight()));
 }

@@ -8,34 +8,13 @@
 
 #include "gl/ScopedGuards.h"
 #include "pipeline/MaskFieldPasses.h"
+#include "tests/support/FloatPicture.h"
 #include "tests/support/GLTest.h"
 
 namespace maskfieldtest {
 
-struct Texel {
-  float r = 0.0f;
-  float g = 0.0f;
-  float b = 0.0f;
-  float a = 0.0f;
-};
-
-// RGBA float texels, row 0 at the bottom (as GL stores and reads them).
-class Picture {
- public:
-  Picture(int width, int height, Texel fill = {});
-  static Picture fromTexels(int width, int height, std::vector<float> texels);
-
-  int width() const { return pictureWidth; }
-  int height() const { return pictureHeight; }
-  Texel at(int x, int y) const;
-  void set(int x, int y, Texel texel);
-  const std::vector<float>& texels() const { return data; }
-
- private:
-  int pictureWidth;
-  int pictureHeight;
-  std::vector<float> data;
-};
+using testsupport::Picture;
+using testsupport::Texel;
 
 class MaskFieldFixture : public testsupport::GLTest {
  protected:
@@ -67,33 +46,6 @@ class MaskFieldFixture : public testsupport::GLTest {
 };
 
 // The test binary is this header's only user, so its definitions stay here.
-
-inline Picture::Picture(int width, int height, Texel fill)
-    : pictureWidth(width), pictureHeight(height), data(static_cast<size_t>(width) * height * 4) {
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) set(x, y, fill);
-}
-
-inline Picture Picture::fromTexels(int width, int height, std::vector<float> texels) {
-  Picture picture(0, 0);
-  picture.pictureWidth = width;
-  picture.pictureHeight = height;
-  picture.data = std::move(texels);
-  return picture;
-}
-
-inline Texel Picture::at(int x, int y) const {
-  const float* t = &data[(static_cast<size_t>(y) * pictureWidth + x) * 4];
-  return {t[0], t[1], t[2], t[3]};
-}
-
-inline void Picture::set(int x, int y, Texel texel) {
-  float* t = &data[(static_cast<size_t>(y) * pictureWidth + x) * 4];
-  t[0] = texel.r;
-  t[1] = texel.g;
-  t[2] = texel.b;
-  t[3] = texel.a;
-}
 
 inline void MaskFieldFixture::SetUp() {
   testsupport::GLTest::SetUp();
