@@ -58,41 +58,6 @@ void clearToTransparent(const ffglex::RenderTarget& target) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// Textures bound on fixed units for one draw. A texture guard unbinds on
-// whichever unit is active when it ends, so each unit is made active again
-// for its own unbinding; afterwards unit 0 is the active one.
-class UnitBindings {
- public:
-  UnitBindings() = default;
-  UnitBindings(const UnitBindings&) = delete;
-  UnitBindings& operator=(const UnitBindings&) = delete;
-  ~UnitBindings() { unbindAll(); }
-
-  void bind(GLuint unit, GLuint texture) {
-    if (count == slots.size()) return;
-    ffglex::ScopedTextureUnit active(unit);
-    Slot& slot = slots[count++];
-    slot.unit = unit;
-    slot.binding.emplace(texture);
-  }
-
-  void unbindAll() {
-    while (count > 0) {
-      Slot& slot = slots[--count];
-      ffglex::ScopedTextureUnit active(slot.unit);
-      slot.binding.reset();
-    }
-  }
-
- private:
-  struct Slot {
-    GLuint unit = 0;
-    std::optional<ffglex::Scoped2DTextureBinding> binding;
-  };
-  std::array<Slot, 16> slots;
-  std::size_t count = 0;
-};
-
 }  // namespace
 
 // The work of one frame, with the values that live only for that frame. Group
@@ -408,50 +373,51 @@ struct FrameDriver {
       glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    ffglex::ShaderProgram& program = fx.mainProgram;
-    ffglex::ScopedProgramUse use(program.programId());
-    UnitBindings textures;
-    bindMainInputs(program, textures);
-    fx.OnBeforeMainDraw();
-    fx.quad.draw();
-    fx.OnAfterMainDraw();
-    textures.unbindAll();
-    use.endScope();
+    {
+      ffglex::ScopedProgramUse use(fx.mainProgram.programId());
+      using pipeline::ScopedUnitTexture;
+      ScopedUnitTexture input(kInputUnit, currentInput);
+      ScopedUnitTexture maskField(kMaskFieldUnit, fx.maskFieldTargets[fx.maskFieldIndex].texture());
+      std::optional<ScopedUnitTexture> motionField;
+      if (fx.useMotionField) motionField.emplace(kMotionFieldUnit, fx.motionTargets[fx.motionIndex].texture());
+      ScopedUnitTexture physField(kPhysFieldUnit, fx.physTargets[fx.physIndex].texture());
+      std::optional<ScopedUnitTexture> inertiaField;
+      if (fx.useGenericInertia && big) inertiaField.emplace(kInertiaFieldUnit, fx.inertiaTarget.texture());
+      std::optional<ScopedUnitTexture> revealField;
+      if (revealFieldReady()) revealField.emplace(kRevealFieldUnit, fx.revealTargets[fx.revealIndex].texture());
+      // Echo (units 9 to 12), state (8) and pre (4) inputs join here with their passes.
+      setMainUniforms(fx.mainProgram);
+
+      fx.OnBeforeMainDraw();
+      fx.quad.draw();
+      fx.OnAfterMainDraw();
+    }
     if (ownTarget) {
       ownTarget->endScope();
       restoreHostViewport();
     }
   }
 
-  void bindMainInputs(ffglex::ShaderProgram& program, UnitBindings& textures) {
-    textures.bind(kInputUnit, currentInput);
+  bool revealFieldReady() const { return fx.useMotionReveal && fx.revealTargets[fx.revealIndex].exists(); }
+
+  // The main program already holds the standard and parameter uniforms;
+  // these are the framework's, sampler units as bound in drawMainPass.
+  void setMainUniforms(ffglex::ShaderProgram& program) const {
     program.setInt("inputTexture", kInputUnit);
     program.setVec2("maxUV", maxUV.x, maxUV.y);
     program.setVec2("fieldTexel", fieldTexel.x, fieldTexel.y);
     if (mainTarget == MainTarget::Scaled) {
       program.setVec2("resolution", static_cast<float>(fx.scaledWidth), static_cast<float>(fx.scaledHeight));
     }
-    textures.bind(kMaskFieldUnit, fx.maskFieldTargets[fx.maskFieldIndex].texture());
     program.setInt("maskField", kMaskFieldUnit);
     program.setFloat("beatClock", beatClock);
-    if (fx.useMotionField) {
-      textures.bind(kMotionFieldUnit, fx.motionTargets[fx.motionIndex].texture());
-      program.setInt("motionField", kMotionFieldUnit);
-    }
-    textures.bind(kPhysFieldUnit, fx.physTargets[fx.physIndex].texture());
+    if (fx.useMotionField) program.setInt("motionField", kMotionFieldUnit);
     program.setInt("physField", kPhysFieldUnit);
     if (fx.useGenericInertia) {
-      if (big) {
-        textures.bind(kInertiaFieldUnit, fx.inertiaTarget.texture());
-        program.setInt("inertiaField", kInertiaFieldUnit);
-      }
+      if (big) program.setInt("inertiaField", kInertiaFieldUnit);
       program.setFloat("fxInertiaPre", big ? 1.0f : 0.0f);
     }
-    if (fx.useMotionReveal && fx.revealTargets[fx.revealIndex].exists()) {
-      textures.bind(kRevealFieldUnit, fx.revealTargets[fx.revealIndex].texture());
-      program.setInt("revealField", kRevealFieldUnit);
-    }
-    // Echo (units 9 to 12), state (8) and pre (4) inputs join here with their passes.
+    if (revealFieldReady()) program.setInt("revealField", kRevealFieldUnit);
   }
 
   // --- "blit" and "debris" ----------------------------------------------------
