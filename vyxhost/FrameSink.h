@@ -1,0 +1,39 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vyxhost/Image.h"
+
+namespace vyxhost {
+
+// Where rendered frames go. Output is written beside the target under a
+// temporary name and renamed into place by finish(), so a failed or
+// interrupted render never leaves a half-written file under the target name.
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;  // without finish(): removes the temporary output
+  virtual bool write(const Image& premultiplied, std::string& error) = 0;
+  virtual bool finish(std::string& error) = 0;
+};
+
+struct SinkOptions {
+  int width = 0;
+  int height = 0;
+  double fps = 30.0;
+  // Formats without alpha (.mp4) show the picture composited over this colour.
+  std::array<std::uint8_t, 3> background = {0, 0, 0};
+};
+
+// Chooses the format by the path: ".mp4" (H.264, yuv420p), ".mov" (ProRes
+// 4444 with alpha), a numbered ".png" sequence ("out/%04d.png") or a single
+// ".png" (the last frame). Null with `error` naming the problem when it cannot.
+std::unique_ptr<FrameSink> openFileSink(const std::string& path, const SinkOptions& options,
+                                        std::string& error);
+
+// Writes one picture as a straight-alpha PNG, through a temporary file renamed
+// into place (used for the single-frame output and the contact sheet).
+bool writePngFile(const std::string& path, const Image& premultiplied, std::string& error);
+
+}  // namespace vyxhost
