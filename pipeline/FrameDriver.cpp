@@ -288,8 +288,10 @@ struct FrameDriver {
     const float inertia = param("Inertia", 1.0f);
     drawPhysicsField(inertia);
     if (big && inertia > 0.0f && fx.inertiaTarget.exists() && fx.inertiaProgram.isReady()) {
-      pipeline::drawInertiaLowPass(fx.inertiaProgram, fx.quad, fx.inertiaTarget, fx.physTargets[fx.physIndex].texture(),
-                                   static_cast<float>(hostViewport[3]) / static_cast<float>(std::max(1, hostViewport[2])));
+      // Keeps the low-pass disc round on screen.
+      const float aspYX = static_cast<float>(hostViewport[3]) / static_cast<float>(std::max(1, hostViewport[2]));
+      pipeline::drawInertiaLowPass(fx.inertiaProgram, fx.quad, fx.inertiaTarget,
+                                   fx.physTargets[fx.physIndex].texture(), aspYX);
     }
     restoreHostViewport();
     fx.OnFieldsReady();

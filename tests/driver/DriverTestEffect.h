@@ -26,9 +26,12 @@ class DriverTestEffect : public FXBase {
   using FXBase::frameDt;
   using FXBase::maskFieldIndex;
   using FXBase::maskFieldTargets;
+  using FXBase::maskFieldWarm;
   using FXBase::motionTargets;
+  using FXBase::motionWarm;
   using FXBase::physLastTime;
   using FXBase::physTargets;
+  using FXBase::physWarm;
   using FXBase::physVelTargets;
   using FXBase::revealIndex;
   using FXBase::revealTargets;

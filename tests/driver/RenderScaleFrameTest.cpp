@@ -15,9 +15,12 @@ constexpr float kByte = 1.0f / 255.0f;
 // Opaque red on the left half, opaque blue on the right.
 std::vector<std::uint8_t> redBlueHalves() {
   std::vector<std::uint8_t> pixels;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      pixels.insert(pixels.end(), {std::uint8_t(x < kWidth / 2 ? 255 : 0), 0, std::uint8_t(x < kWidth / 2 ? 0 : 255), 255});
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool left = x < kWidth / 2;
+      pixels.insert(pixels.end(), {std::uint8_t(left ? 255 : 0), 0, std::uint8_t(left ? 0 : 255), 255});
+    }
+  }
   return pixels;
 }
 

@@ -135,16 +135,31 @@ TEST_F(WarmUpTest, BeatClockCountsBarsAcrossPhaseWraps) {
   }
 }
 
-TEST_F(WarmUpTest, ViewportAspectChangeRebuildsTheFields) {
+TEST_F(WarmUpTest, ViewportAspectChangeRebuildsTheFieldsAndRestartsTheirHistory) {
   const hostkit::InputTexture& input = pictureAt(1.0f);
-  ASSERT_EQ(renderFrame(input), FF_SUCCESS);
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(input), FF_SUCCESS);
   EXPECT_EQ(effect->fieldHeight, 120);
   EXPECT_EQ(effect->maskFieldTargets[0].getHeight(), 120);
-  ASSERT_EQ(effect->ResizeViewport(HostViewport{0, 0, kWidth, kHeight * 2}), FF_SUCCESS);
+  EXPECT_EQ(effect->maskFieldWarm, 0);
+  EXPECT_EQ(effect->physWarm, 0);
+
+  // The same plug-in viewport again changes nothing.
+  ASSERT_EQ(effect->ResizeViewport(HostViewport{0, 0, kWidth, kHeight}), FF_SUCCESS);
   ASSERT_EQ(renderFrame(input), FF_SUCCESS);
+  EXPECT_EQ(effect->maskFieldWarm, 0);
+
+  ASSERT_EQ(effect->ResizeViewport(HostViewport{0, 0, kWidth, kHeight * 2}), FF_SUCCESS);
+  // 50 ms later: the rebuilt physics starts from rest with the default interval.
+  ASSERT_EQ(renderFrameAt(input, hostTime + 0.05), FF_SUCCESS);
   EXPECT_EQ(effect->fieldHeight, 240);
   EXPECT_EQ(effect->maskFieldTargets[0].getHeight(), 240);
   EXPECT_EQ(effect->physTargets[1].getHeight(), 240);
+  EXPECT_EQ(effect->motionTargets[1].getHeight(), 240);
+  // One of the two warm-up frames has run.
+  EXPECT_EQ(effect->maskFieldWarm, 1);
+  EXPECT_EQ(effect->motionWarm, 1);
+  EXPECT_EQ(effect->physWarm, 1);
+  EXPECT_FLOAT_EQ(effect->frameDt, 1.0f / 60.0f);
 }
 
 }  // namespace
