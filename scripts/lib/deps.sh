@@ -3,6 +3,8 @@ BUILD_PACKAGES=(
   cmake g++ make pkg-config binutils
   libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglew-dev
   libgtest-dev
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libpng-dev
+  nlohmann-json3-dev
 )
 
 install_deps() {
