@@ -1,0 +1,51 @@
+// Motion reveal in whole frames: the reveal history made in the "stab" group
+// reaches the main program, which shows the effect only where the picture
+// changed and the plain input elsewhere.
+#include <gtest/gtest.h>
+
+#include "tests/driver/DriverFrameFixture.h"
+
+namespace drivertest {
+namespace {
+
+constexpr float kByte = 1.0f / 255.0f;
+
+void expectEveryTexel(const std::vector<float>& texels, Rgba expected, const char* what) {
+  for (std::size_t i = 0; i < texels.size(); i += 4) {
+    ASSERT_NEAR(texels[i + 0], expected.r, 2 * kByte) << what << ", texel " << i / 4;
+    ASSERT_NEAR(texels[i + 1], expected.g, 2 * kByte) << what << ", texel " << i / 4;
+    ASSERT_NEAR(texels[i + 2], expected.b, 2 * kByte) << what << ", texel " << i / 4;
+    ASSERT_NEAR(texels[i + 3], expected.a, 2 * kByte) << what << ", texel " << i / 4;
+  }
+}
+
+TEST_F(DriverFrameTest, MotionRevealShowsTheEffectOnlyWhereThePictureChanged) {
+  effect->setParam("Inertia", 0.0f);
+  effect->setParam("Motion_Mode", 1.0f);
+  effect->setParam("Motion", 1.0f);
+  effect->setParam("Motion_Decay", 0.0f);  // no trail: a still frame shows the input at once
+  // The effect draws the mask field: white over an opaque picture.
+  effect->setShow(Show::MaskField);
+  const Rgba dark{0.2f, 0.0f, 0.0f, 1.0f};
+  const Rgba bright{0.9f, 0.9f, 0.9f, 1.0f};
+  const hostkit::InputTexture& darkInput = makeInput(solidPicture(kWidth, kHeight, dark));
+  const hostkit::InputTexture& brightInput = makeInput(solidPicture(kWidth, kHeight, bright));
+  const Rgba white{1.0f, 1.0f, 1.0f, 1.0f};
+
+  // Two warm-up frames: nothing counts as changed yet, so the input shows.
+  ASSERT_EQ(renderFrame(darkInput), FF_SUCCESS);
+  expectEveryTexel(readOutput(), dark, "frame 1");
+  ASSERT_EQ(renderFrame(brightInput), FF_SUCCESS);
+  expectEveryTexel(readOutput(), bright, "frame 2");
+  // From the third frame every texel changed: the effect shows everywhere.
+  ASSERT_EQ(renderFrame(darkInput), FF_SUCCESS);
+  expectEveryTexel(readOutput(), white, "frame 3");
+  ASSERT_EQ(renderFrame(brightInput), FF_SUCCESS);
+  expectEveryTexel(readOutput(), white, "frame 4");
+  // A still frame: back to the input.
+  ASSERT_EQ(renderFrame(brightInput), FF_SUCCESS);
+  expectEveryTexel(readOutput(), bright, "still frame");
+}
+
+}  // namespace
+}  // namespace drivertest
