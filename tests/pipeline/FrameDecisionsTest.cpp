@@ -102,7 +102,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldHeightTable, ::testing::ValuesIn(kFieldCase
 
 TEST(FieldHeight, AbsurdPortraitViewportStaysDefined) {
   // 4e9 * 480 does not fit an int; the result is capped instead of wrapping.
-  EXPECT_GT(pipeline::fieldHeightFor(1, 4000000000u), 16);
+  EXPECT_GT(pipeline::fieldHeightFor(1, 4000000000u), 1000000);
+}
+
+TEST(ScaledSize, NonFiniteScaleFallsToTheMinimum) {
+  const pipeline::Size size = pipeline::scaledSize(1920, 1080, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(size.width, 16);
+  EXPECT_EQ(size.height, 16);
 }
 
 TEST(BigOutput, ThresholdIsFourMillionScaledPixels) {
