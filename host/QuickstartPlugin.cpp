@@ -119,7 +119,7 @@ void Plugin::SetAudioSampleRate(std::uint32_t rate) {
   for (auto& entry : fftParams) entry.second.SetSampleRate(rate);
 }
 
-std::shared_ptr<Param> Plugin::FindParam(const std::string& name) const {
+std::shared_ptr<Param> Plugin::FindParam(std::string_view name) const {
   for (const auto& param : params) {
     if (param->GetName() == name) return param;
   }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,7 @@ class Plugin : public CFFGLPlugin {
   virtual void CleanEffect();
 
   // The first parameter whose name is exactly `name`, or an empty owner.
-  std::shared_ptr<Param> FindParam(const std::string& name) const;
+  std::shared_ptr<Param> FindParam(std::string_view name) const;
   std::uint32_t GetNumParamObjects() const { return static_cast<std::uint32_t>(params.size()); }
 
   void SetFragmentBody(const std::string& body) { fragmentBody = body; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "framework/FXBase.h"
@@ -437,13 +438,10 @@ struct FrameDriver {
   // The parameter's value, or `fallback` when the effect has no such
   // parameter or the host sent a value that is not finite.
   float param(const char* name, float fallback) const {
-    for (const auto& candidate : fx.params) {
-      if (candidate->GetName() == name) {
-        const float value = candidate->GetValue();
-        return std::isfinite(value) ? value : fallback;
-      }
-    }
-    return fallback;
+    const std::shared_ptr<ffglqs::Param> found = fx.FindParam(name);
+    if (!found) return fallback;
+    const float value = found->GetValue();
+    return std::isfinite(value) ? value : fallback;
   }
 
   void restoreHostViewport() const { glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]); }
