@@ -67,6 +67,23 @@ bool InputTexture::upload(const TextureLayout& newLayout, GLenum internalFormat,
   glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
   layout = newLayout;
+  format = internalFormat;
+  return true;
+}
+
+bool InputTexture::updateRGBA8(const std::vector<std::uint8_t>& visiblePixels) {
+  if (!texture || format != GL_RGBA8 || visiblePixels.size() != std::size_t(layout.width) * layout.height * 4)
+    return false;
+  GLint previousTexture = 0;
+  GLint previousAlignment = 4;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(layout.width), static_cast<GLsizei>(layout.height),
+                  GL_RGBA, GL_UNSIGNED_BYTE, visiblePixels.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
   return true;
 }
 
@@ -75,6 +92,7 @@ void InputTexture::release() {
     glDeleteTextures(1, &texture);
     texture = 0;
   }
+  format = 0;
 }
 
 HostTexture InputTexture::record() const {

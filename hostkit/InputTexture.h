@@ -30,6 +30,10 @@ class InputTexture {
   // internalFormat GL_RGBA16F or GL_RGBA32F; pixels are uploaded as floats.
   bool createFloat(const TextureLayout& layout, GLenum internalFormat, const std::vector<float>& visiblePixels,
                    std::array<float, 4> outside = {0.0f, 0.0f, 0.0f, 0.0f});
+  // Replaces the visible picture in place, as a host does with each new video
+  // frame: same size, RGBA8 texture only; the texels outside it stay as they
+  // were. Cheaper than creating the texture again for every frame.
+  bool updateRGBA8(const std::vector<std::uint8_t>& visiblePixels);
   void release();
 
   GLuint name() const { return texture; }
@@ -40,6 +44,7 @@ class InputTexture {
   bool upload(const TextureLayout& layout, GLenum internalFormat, GLenum pixelType, const void* allPixels);
 
   TextureLayout layout;
+  GLenum format = 0;
   GLuint texture = 0;
 };
 

@@ -5,12 +5,18 @@ namespace vyxhost {
 std::string usageText() {
   return "usage: vyxhost <command> [options]\n"
          "\n"
-         "commands:\n"
-         "  probe   list the plug-in's parameters\n"
-         "  render  run the plug-in over a video, image sequence, still or the built-in performer\n"
-         "  bench   time the plug-in against a pass-through copy\n"
+         "A headless host for FFGL 2 effect plug-ins (OpenGL 4.1 core through EGL).\n"
          "\n"
-         "Run `vyxhost <command> --help` for the options of one command.\n";
+         "commands:\n"
+         "  probe   the plug-in's information and its parameters\n"
+         "  render  run the plug-in over a video, an image sequence, an image or the built-in performer\n"
+         "  bench   milliseconds per frame of the plug-in against a pass-through copy\n"
+         "\n"
+         "`vyxhost <command> --help` shows the options of one command.\n"
+         "\n"
+         "exit status: 0 done, 1 the run failed (input, output, GL or a frame the plug-in\n"
+         "refused), 2 bad command line, parameter value or preset, 3 the plug-in does not\n"
+         "load or makes no instance.\n";
 }
 
 }  // namespace vyxhost

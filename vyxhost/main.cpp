@@ -1,18 +1,65 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "vyxhost/BenchCommand.h"
+#include "vyxhost/ProbeCommand.h"
+#include "vyxhost/RenderCommand.h"
 #include "vyxhost/Usage.h"
+
+namespace {
+
+using namespace vyxhost;
+
+bool wantsHelp(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments)
+    if (argument == "--help" || argument == "-h") return true;
+  return false;
+}
+
+bool runCommand(const std::string& command, const std::vector<std::string>& arguments, Failure& failure) {
+  ParsedOptions options;
+  if (command == "probe")
+    return parseOptions(arguments, probeOptionSpecs(), options, failure) && runProbe(options, stdout, failure);
+  if (command == "bench")
+    return parseOptions(arguments, benchOptionSpecs(), options, failure) && runBench(options, stdout, failure);
+  RenderOptions renderOptions;
+  return parseOptions(arguments, renderOptionSpecs(), options, failure) &&
+         readRenderOptions(options, renderOptions, failure) && runRender(renderOptions, stdout, failure);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs(vyxhost::usageText().c_str(), stderr);
-    return 2;
+    std::fputs(usageText().c_str(), stderr);
+    return kExitBadArguments;
   }
   const std::string command = argv[1];
-  if (command == "--help" || command == "-h") {
-    std::fputs(vyxhost::usageText().c_str(), stdout);
-    return 0;
+  const std::vector<std::string> arguments(argv + 2, argv + argc);
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(usageText().c_str(), stdout);
+    return kExitSuccess;
   }
-  std::fprintf(stderr, "vyxhost: unknown command \"%s\"\n", command.c_str());
-  return 2;
+  if (command != "probe" && command != "render" && command != "bench") {
+    std::fprintf(stderr, "vyxhost: unknown command \"%s\" (probe, render or bench)\n", command.c_str());
+    return kExitBadArguments;
+  }
+  if (wantsHelp(arguments)) {
+    const std::string usage = command == "probe" ? probeUsage() : command == "bench" ? benchUsage() : renderUsage();
+    std::fputs(usage.c_str(), stdout);
+    return kExitSuccess;
+  }
+  // An offline host runs slower or faster than real time: the plug-in's clock
+  // must follow the host time it is sent, not the wall clock, for a render to
+  // come out the same at any speed.
+  setenv("FX_DEMO_CLOCK", "1", 0);
+
+  Failure failure;
+  if (!runCommand(command, arguments, failure)) {
+    std::fprintf(stderr, "vyxhost: %s\n", failure.message.c_str());
+    return failure.status == kExitSuccess ? kExitRunFailed : failure.status;
+  }
+  return kExitSuccess;
 }

@@ -1,0 +1,39 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vyxhost/Failure.h"
+
+namespace vyxhost {
+
+// One option a command accepts: "--name", an optional one-letter alias
+// ("-i"), whether it takes a value and whether it may be given more than once.
+struct OptionSpec {
+  std::string name;
+  char shortName = 0;
+  bool takesValue = true;
+  bool repeatable = false;
+};
+
+// The options of one command line, by their long name, in the order given.
+class ParsedOptions {
+ public:
+  bool has(const std::string& name) const { return values.count(name) != 0; }
+  // The value of a single-use option, or `fallback` when it was not given.
+  std::string value(const std::string& name, const std::string& fallback = {}) const;
+  const std::vector<std::string>& all(const std::string& name) const;
+
+  void add(const std::string& name, const std::string& value) { values[name].push_back(value); }
+
+ private:
+  std::map<std::string, std::vector<std::string>> values;
+};
+
+// Accepts "--name value", "--name=value", "-n value" and flags; anything that
+// is not an option of `specs`, a missing value or a repeated single-use option
+// fails with a one-line message (status kExitBadArguments).
+bool parseOptions(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs,
+                  ParsedOptions& options, Failure& failure);
+
+}  // namespace vyxhost

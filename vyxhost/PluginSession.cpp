@@ -1,0 +1,87 @@
+#include "vyxhost/PluginSession.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "vyxhost/PresetFile.h"
+
+namespace vyxhost {
+
+std::string defaultPluginPath() {
+  char executable[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+  if (length <= 0) return "VyxGlowFigures.so";
+  std::string folder(executable, static_cast<std::size_t>(length));
+  folder = folder.substr(0, folder.find_last_of('/') + 1);
+  return folder + "VyxGlowFigures.so";
+}
+
+bool PluginSession::load(const std::string& path, Failure& failure) {
+  pluginPath = path;
+  std::string error;
+  module = hostkit::PluginLibrary::open(path, &error);
+  if (!module) return failure.set(kExitPluginUnusable, error);
+  const PluginInfoRecord* info = module->info();
+  if (!info) return failure.set(kExitPluginUnusable, "plug-in " + path + " answers no information record");
+  // Hosts initialise a module before anything else; a refusal ends it here.
+  if (hostkit::isFailure(module->initialise()))
+    return failure.set(kExitPluginUnusable, "plug-in " + path + " failed to initialise");
+  initialised = true;
+  return true;
+}
+
+bool PluginSession::createInstance(Size viewport, Failure& failure) {
+  std::string error;
+  context = hostkit::HeadlessContext::create(&error);
+  if (!context) return failure.set(kExitRunFailed, "no OpenGL 4.1 context: " + error);
+  if (!context->makeCurrent()) return failure.set(kExitRunFailed, "cannot make the OpenGL context current");
+  if (!hostkit::HeadlessContext::loadHostGL(&error))
+    return failure.set(kExitRunFailed, "cannot load OpenGL: " + error);
+  const HostViewport record{0, 0, static_cast<std::uint32_t>(viewport.width),
+                            static_cast<std::uint32_t>(viewport.height)};
+  pluginInstance = module->instantiate(record);
+  if (!pluginInstance)
+    return failure.set(kExitPluginUnusable, "plug-in " + pluginPath + " failed to create an instance");
+  return true;
+}
+
+bool PluginSession::describe(PluginDescription& description, Failure& failure) const {
+  std::string error;
+  if (!describePlugin(*module, pluginInstance, description, error))
+    return failure.set(kExitPluginUnusable, "plug-in " + pluginPath + ": " + error);
+  return true;
+}
+
+bool PluginSession::apply(const std::vector<ParameterSetting>& settings, Failure& failure) const {
+  for (const ParameterSetting& setting : settings) {
+    const FFResult result = setting.isText
+                                ? module->setParameterText(pluginInstance, setting.index, setting.text.c_str())
+                                : module->setParameterFloat(pluginInstance, setting.index, setting.value);
+    if (hostkit::isFailure(result))
+      return failure.set(kExitPluginUnusable,
+                         "the plug-in refused the value of parameter " + std::to_string(setting.index));
+  }
+  return true;
+}
+
+void PluginSession::close() {
+  if (pluginInstance && context && context->makeCurrent()) module->deinstantiate(pluginInstance);
+  pluginInstance = {};
+  if (module && initialised) module->deinitialise();
+  initialised = false;
+}
+
+bool collectSettings(const std::vector<ParameterInfo>& parameters, const std::string& presetPath,
+                     const std::vector<std::string>& setArguments, std::vector<ParameterSetting>& settings,
+                     Failure& failure) {
+  if (!presetPath.empty() && !readPresetFile(presetPath, parameters, settings, failure)) return false;
+  for (const std::string& argument : setArguments) {
+    ParameterSetting setting;
+    if (!resolveSetArgument(parameters, argument, setting, failure)) return false;
+    settings.push_back(setting);
+  }
+  return true;
+}
+
+}  // namespace vyxhost

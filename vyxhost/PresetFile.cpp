@@ -1,0 +1,60 @@
+#include "vyxhost/PresetFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace vyxhost {
+
+namespace {
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the
+// position and the reason that follow are what a user needs.
+std::string withoutExceptionTag(const std::string& message) {
+  const std::size_t end = message.find("] ");
+  return message.rfind("[json.", 0) == 0 && end != std::string::npos ? message.substr(end + 2) : message;
+}
+
+}  // namespace
+
+bool readPresetFile(const std::string& path, const std::vector<ParameterInfo>& parameters,
+                    std::vector<ParameterSetting>& settings, Failure& failure) {
+  const std::string where = "preset " + path + ": ";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return failure.set(kExitBadArguments, where + "cannot be read");
+  std::stringstream contents;
+  contents << file.rdbuf();
+  if (file.bad()) return failure.set(kExitBadArguments, where + "cannot be read");
+
+  nlohmann::ordered_json preset;
+  try {
+    preset = nlohmann::ordered_json::parse(contents.str());
+  } catch (const nlohmann::json::exception& error) {
+    return failure.set(kExitBadArguments, where + withoutExceptionTag(error.what()));
+  }
+  if (!preset.is_object())
+    return failure.set(kExitBadArguments, where + "expected an object of parameter names to values");
+
+  for (const auto& [key, value] : preset.items()) {
+    std::string error;
+    const ParameterInfo* parameter = findParameter(parameters, key, error);
+    if (!parameter) return failure.set(kExitBadArguments, where + error);
+    ParameterSetting setting;
+    bool resolved = false;
+    if (value.is_number()) {
+      resolved = settingFromNumber(*parameter, value.get<double>(), setting, error);
+    } else if (value.is_string()) {
+      resolved = settingFromText(*parameter, value.get<std::string>(), setting, error);
+    } else if (value.is_boolean()) {
+      resolved = settingFromNumber(*parameter, value.get<bool>() ? 1.0 : 0.0, setting, error);
+    } else {
+      error = key + ": expected a number, a text or true/false";
+    }
+    if (!resolved) return failure.set(kExitBadArguments, where + error);
+    settings.push_back(setting);
+  }
+  return true;
+}
+
+}  // namespace vyxhost

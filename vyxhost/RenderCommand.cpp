@@ -1,0 +1,260 @@
+#include "vyxhost/RenderCommand.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "vyxhost/ContactSheet.h"
+#include "vyxhost/FrameSink.h"
+#include "vyxhost/FrameSource.h"
+#include "vyxhost/HostClock.h"
+#include "vyxhost/HostFrames.h"
+#include "vyxhost/OutputPaths.h"
+#include "vyxhost/PluginSession.h"
+#include "vyxhost/ProgressLine.h"
+
+namespace vyxhost {
+
+namespace {
+
+constexpr double kStillFramesPerSecond = 30.0;
+
+bool readNumberOption(const ParsedOptions& parsed, const std::string& name, double& value, Failure& failure) {
+  if (!parsed.has(name)) return true;
+  if (!parseNumber(parsed.value(name), value))
+    return failure.set(kExitBadArguments, "--" + name + ": \"" + parsed.value(name) + "\" is not a number");
+  return true;
+}
+
+bool readPositive(const ParsedOptions& parsed, const std::string& name, double& value, Failure& failure) {
+  if (!readNumberOption(parsed, name, value, failure)) return false;
+  if (parsed.has(name) && !(value > 0.0))
+    return failure.set(kExitBadArguments, "--" + name + " must be above 0, not " + parsed.value(name));
+  return true;
+}
+
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// Everything a render holds while its frames run.
+struct RenderRun {
+  const RenderOptions& options;
+  PluginSession session;
+  HostFrames frames;
+  std::unique_ptr<FrameSource> source;
+  std::unique_ptr<FrameSink> sink;
+  ContactSheet sheet;
+  Size viewport;
+  HostClock clock;
+  long limit = -1;
+  long rendered = 0;
+
+  explicit RenderRun(const RenderOptions& renderOptions) : options(renderOptions) {}
+
+  bool openSource(Failure& failure) {
+    SourceOptions sourceOptions;
+    sourceOptions.fps = options.fps;
+    sourceOptions.frames = limit;
+    sourceOptions.width = options.size.width;
+    sourceOptions.height = options.size.height;
+    if (options.input.empty()) {
+      source = openPerformerSource(sourceOptions);
+      if (!source) return failure.set(kExitRunFailed, "the built-in performer cannot start");
+      return true;
+    }
+    std::string error;
+    source = openFileSource(options.input, sourceOptions, error);
+    if (!source) return failure.set(kExitRunFailed, "input " + options.input + ": " + error);
+    return true;
+  }
+
+  bool prepare(Failure& failure) {
+    if (!session.load(options.plugin.empty() ? defaultPluginPath() : options.plugin, failure)) return false;
+
+    clock.start = options.start;
+    clock.bpm = options.bpm;
+    // Images and the performer play at 30 fps unless told otherwise; a video
+    // has its own rate, known once it is open.
+    clock.fps = options.fps > 0.0 ? options.fps : kStillFramesPerSecond;
+    limitFrames();
+    if (limit < 0 && options.input.empty()) limit = kDefaultPerformerFrames;
+    if (!openSource(failure)) return false;
+    if (options.fps <= 0.0 && source->fps() > 0.0) clock.fps = source->fps();
+    limitFrames();
+    viewport = options.size.width > 0 ? options.size : Size{source->width(), source->height()};
+
+    if (!session.createInstance(viewport, failure)) return false;
+    PluginDescription description;
+    if (!session.describe(description, failure)) return false;
+    std::vector<ParameterSetting> settings;
+    if (!collectSettings(description.parameters, options.preset, options.settings, settings, failure)) return false;
+    if (!session.apply(settings, failure)) return false;
+
+    if (!options.sheet.empty()) {
+      if (!hasExtension(options.sheet, ".png"))
+        return failure.set(kExitBadArguments, "--sheet must name a .png file, not " + options.sheet);
+      if (!checkOutputFolder(options.sheet, failure)) return false;
+    }
+    if (!options.output.empty()) {
+      if (!checkOutputFolder(options.output, failure)) return false;
+      SinkOptions sinkOptions;
+      sinkOptions.width = viewport.width;
+      sinkOptions.height = viewport.height;
+      sinkOptions.fps = clock.fps;
+      sinkOptions.background = options.background;
+      std::string error;
+      sink = openFileSink(options.output, sinkOptions, error);
+      if (!sink) return failure.set(kExitRunFailed, "output " + options.output + ": " + error);
+    }
+    if (!frames.create({source->width(), source->height()}, viewport, options.powerOfTwo))
+      return failure.set(kExitRunFailed, "cannot create the host's textures at " + sizeText(viewport.width, viewport.height));
+    return true;
+  }
+
+  void limitFrames() {
+    if (options.frames > 0) limit = options.frames;
+    if (options.duration > 0.0) limit = std::max(1L, std::lround(options.duration * clock.fps));
+  }
+
+  long expectedFrames() const {
+    const long known = source->frameCount();
+    if (limit < 0) return known;
+    return known < 0 ? limit : std::min(limit, known);
+  }
+
+  bool renderFrames(Failure& failure) {
+    const long total = expectedFrames();
+    sheet.start(total);
+    ProgressLine progress(stderr);
+    progress.start(total);
+    Image picture;
+    Image result;
+    for (long frame = 0; limit < 0 || frame < limit; ++frame) {
+      std::string error;
+      if (!source->next(picture, error)) {
+        if (error.empty()) break;
+        progress.finish();
+        return failure.set(kExitRunFailed, "input " + inputName() + ", frame " + std::to_string(frame + 1) + ": " + error);
+      }
+      if (!frames.upload(picture)) {
+        progress.finish();
+        return failure.set(kExitRunFailed, "input " + inputName() + ", frame " + std::to_string(frame + 1) + " is " +
+                                               sizeText(picture.width, picture.height) + ", not " +
+                                               sizeText(source->width(), source->height()));
+      }
+      hostkit::FrameSettings settings;
+      settings.hostTime = clock.timeOfFrame(frame);
+      settings.beat = clock.beatAt(*settings.hostTime);
+      const FFResult answer = hostkit::runHostFrame(session.library(), session.instance(), frames.frameInput(),
+                                                    frames.output(), settings);
+      if (hostkit::isFailure(answer)) {
+        progress.finish();
+        return failure.set(kExitRunFailed, "the plug-in failed frame " + std::to_string(frame + 1));
+      }
+      frames.readBack(result);
+      if (sink && !sink->write(result, error)) {
+        progress.finish();
+        return failure.set(kExitRunFailed, "output " + options.output + ": " + error);
+      }
+      if (!options.sheet.empty()) sheet.add(frame, result);
+      rendered = frame + 1;
+      progress.frameDone(rendered);
+    }
+    progress.finish();
+    if (rendered == 0) return failure.set(kExitRunFailed, "input " + inputName() + " has no frames");
+    return true;
+  }
+
+  // All or nothing: the sheet is written first and taken back when the main
+  // output cannot be finished.
+  bool finishOutputs(Failure& failure) {
+    std::string error;
+    if (!options.sheet.empty() && !writePngFile(options.sheet, sheet.compose(options.background), error))
+      return failure.set(kExitRunFailed, "sheet " + options.sheet + ": " + error);
+    if (sink && !sink->finish(error)) {
+      if (!options.sheet.empty()) std::remove(options.sheet.c_str());
+      return failure.set(kExitRunFailed, "output " + options.output + ": " + error);
+    }
+    return true;
+  }
+
+  std::string inputName() const { return options.input.empty() ? "(performer)" : options.input; }
+
+  void close() {
+    frames.release();
+    session.close();
+  }
+};
+
+}  // namespace
+
+std::vector<OptionSpec> renderOptionSpecs() {
+  return {{"input", 'i'},   {"output", 'o'},  {"sheet"},    {"plugin"},         {"set", 0, true, true},
+          {"preset"},       {"size"},         {"fps"},      {"frames"},         {"duration"},
+          {"start"},        {"bpm"},          {"pot", 0, false}, {"background"}};
+}
+
+bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
+  options.input = parsed.value("input");
+  options.output = parsed.value("output");
+  options.sheet = parsed.value("sheet");
+  options.plugin = parsed.value("plugin");
+  options.preset = parsed.value("preset");
+  options.settings = parsed.all("set");
+  options.powerOfTwo = parsed.has("pot");
+  if (options.output.empty() && options.sheet.empty())
+    return failure.set(kExitBadArguments, "nothing to write: give -o OUTPUT, --sheet FILE.png or both");
+  if (parsed.has("size") && !parseSize(parsed.value("size"), options.size))
+    return failure.set(kExitBadArguments, "--size expects WIDTHxHEIGHT (e.g. 1280x720), not \"" +
+                                              parsed.value("size") + "\"");
+  if (parsed.has("frames") && !parseCount(parsed.value("frames"), options.frames))
+    return failure.set(kExitBadArguments, "--frames expects a whole number of at least 1, not \"" +
+                                              parsed.value("frames") + "\"");
+  if (parsed.has("frames") && parsed.has("duration"))
+    return failure.set(kExitBadArguments, "give --frames or --duration, not both");
+  if (!readPositive(parsed, "fps", options.fps, failure) || !readPositive(parsed, "duration", options.duration, failure) ||
+      !readPositive(parsed, "bpm", options.bpm, failure) || !readNumberOption(parsed, "start", options.start, failure))
+    return false;
+  if (parsed.has("background") && !parseColour(parsed.value("background"), options.background))
+    return failure.set(kExitBadArguments, "--background expects #RRGGBB or R,G,B, not \"" +
+                                              parsed.value("background") + "\"");
+  return true;
+}
+
+bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failure) {
+  RenderRun run(options);
+  const bool rendered = run.prepare(failure) && run.renderFrames(failure) && run.finishOutputs(failure);
+  run.close();
+  if (!rendered) return false;
+
+  std::string written = options.output;
+  if (!options.sheet.empty()) written += (written.empty() ? "" : " and ") + options.sheet;
+  std::fprintf(summary, "rendered %ld frames at %dx%d, %g fps, to %s\n", run.rendered, run.viewport.width,
+               run.viewport.height, run.clock.fps, written.c_str());
+  return true;
+}
+
+std::string renderUsage() {
+  return "usage: vyxhost render [-i INPUT] [-o OUTPUT] [--sheet FILE.png] [options]\n"
+         "\n"
+         "Runs the plug-in over every frame of INPUT and writes the result.\n"
+         "\n"
+         "  -i, --input PATH      a video, an image sequence (frames/%04d.png) or one image;\n"
+         "                        without it, the built-in performer (1280x720, 30 fps, 150 frames)\n"
+         "  -o, --output PATH     .mp4 (H.264), .mov (ProRes 4444 with alpha),\n"
+         "                        a sequence (out/%04d.png) or one .png (the last frame)\n"
+         "      --sheet FILE.png  also a contact sheet of evenly spaced frames\n"
+         "      --plugin PATH     the plug-in (default: VyxGlowFigures.so beside vyxhost)\n"
+         "      --set NAME=VALUE  a parameter by name, display name or index; an option by\n"
+         "                        its label or index (repeatable, after the preset)\n"
+         "      --preset FILE     a JSON object of parameter names to values\n"
+         "      --size WxH        the host viewport (default: the input's size)\n"
+         "      --fps N           frame rate (default: the input's; 30 for images)\n"
+         "      --frames N        how many frames (default: the whole input)\n"
+         "      --duration S      how many seconds, instead of --frames\n"
+         "      --start S         host time of the first frame (default 0)\n"
+         "      --bpm N           tempo of the bar phase, 4 beats a bar (default 120)\n"
+         "      --pot             input textures at power-of-two sizes, as some hosts make them\n"
+         "      --background C    #RRGGBB behind outputs without alpha (default black)\n";
+}
+
+}  // namespace vyxhost

@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vyxhost/CommandLine.h"
+#include "vyxhost/Failure.h"
+#include "vyxhost/ValueParsing.h"
+
+namespace vyxhost {
+
+struct RenderOptions {
+  std::string input;   // empty: the built-in performer
+  std::string output;  // by extension: .mp4, .mov, a %04d.png sequence or one .png
+  std::string sheet;   // contact sheet .png, or empty
+  std::string plugin;
+  std::string preset;
+  std::vector<std::string> settings;  // NAME=VALUE
+  Size size;                          // 0x0: the input's size
+  double fps = 0.0;                   // 0: the input's rate
+  long frames = -1;                   // -1: all of the input
+  double duration = 0.0;              // seconds; 0: not given
+  double start = 0.0;
+  double bpm = 120.0;
+  bool powerOfTwo = false;
+  std::array<std::uint8_t, 3> background = {0, 0, 0};
+};
+
+// How many frames the performer plays when nothing limits a render.
+constexpr long kDefaultPerformerFrames = 150;
+
+std::vector<OptionSpec> renderOptionSpecs();
+bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure);
+
+// `vyxhost render`: runs the plug-in over every frame of the input and writes
+// the result. Prints one summary line to `summary` on success.
+bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failure);
+
+std::string renderUsage();
+
+}  // namespace vyxhost

@@ -1,0 +1,22 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vyxhost {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+// Strict readers for command-line values: the whole text must be the value
+// (no trailing characters, no blanks), and numbers must be finite.
+bool parseNumber(const std::string& text, double& value);
+bool parseCount(const std::string& text, long& value);  // a whole number >= 1
+// "WxH" with both sides whole numbers from 1 to 16384.
+bool parseSize(const std::string& text, Size& size);
+// "#RRGGBB", "RRGGBB", "R,G,B" (0..255 each) or one of a few names (black, white, gray, green, blue).
+bool parseColour(const std::string& text, std::array<std::uint8_t, 3>& colour);
+
+}  // namespace vyxhost
