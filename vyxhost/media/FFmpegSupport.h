@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace vyxhost {
+
+// FFmpeg's text for an error code ("Invalid data found when processing input").
+std::string ffmpegErrorText(int code);
+
+// FFmpeg logs every damaged header and every encoder statistic to standard
+// error; the host answers with one line of its own instead. Lowers the level
+// once, unless the program already chose one.
+void quietFFmpegLogs();
+
+}  // namespace vyxhost

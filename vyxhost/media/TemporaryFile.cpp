@@ -1,0 +1,106 @@
+#include "vyxhost/media/TemporaryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace vyxhost {
+
+namespace {
+
+std::string baseNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Process id plus a counter: unique among concurrent writers, including
+// several sinks of one process writing beside the same target.
+std::string uniqueSuffix() {
+  static std::atomic<unsigned> counter{0};
+  char suffix[48];
+  std::snprintf(suffix, sizeof(suffix), ".tmp-%ld-%u", static_cast<long>(getpid()), counter++);
+  return suffix;
+}
+
+}  // namespace
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : target_(std::move(other.target_)), path_(std::exchange(other.path_, std::string())) {}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    target_ = std::move(other.target_);
+    path_ = std::exchange(other.path_, std::string());
+  }
+  return *this;
+}
+
+TemporaryFile::~TemporaryFile() { discard(); }
+
+bool TemporaryFile::create(const std::string& target, std::string& error) {
+  discard();
+  target_ = target;
+  if (baseNameOf(target).empty()) {  // "out/"
+    error = "cannot write '" + target + "': the output names a folder, not a file";
+    return false;
+  }
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    error = "cannot write '" + target + "': it is a folder";
+    return false;
+  }
+  const std::string folder = folderOf(target);
+  const std::string base = baseNameOf(target);
+  const std::string prefix = target.substr(0, target.size() - base.size()) + "." + base;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = prefix + uniqueSuffix();
+    // 0666 before the umask, like any file the user creates.
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      path_ = candidate;
+      return true;
+    }
+    if (errno != EEXIST) {
+      error = "cannot write to folder '" + folder + "': " + std::strerror(errno);
+      return false;
+    }
+  }
+  error = "cannot write to folder '" + folder + "': no free temporary name";
+  return false;
+}
+
+bool TemporaryFile::commit(std::string& error) {
+  if (path_.empty()) {
+    error = "cannot write '" + target_ + "': nothing was written";
+    return false;
+  }
+  if (std::rename(path_.c_str(), target_.c_str()) != 0) {
+    error = "cannot write '" + target_ + "': " + std::strerror(errno);
+    discard();
+    return false;
+  }
+  path_.clear();
+  return true;
+}
+
+void TemporaryFile::discard() {
+  if (!path_.empty()) {
+    std::remove(path_.c_str());
+    path_.clear();
+  }
+}
+
+}  // namespace vyxhost

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+namespace vyxhost {
+
+// A file created under a fresh hidden name beside its target and renamed onto
+// the target by commit(). Until then the target is untouched; destroyed
+// without commit(), it removes what it created, so a failed or abandoned
+// write never leaves anything behind.
+class TemporaryFile {
+ public:
+  TemporaryFile() = default;
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  TemporaryFile(TemporaryFile&& other) noexcept;
+  TemporaryFile& operator=(TemporaryFile&& other) noexcept;
+  ~TemporaryFile();
+
+  // Creates the empty file. On failure `error` names the folder and the reason
+  // ("cannot write to folder 'out/': Permission denied").
+  bool create(const std::string& target, std::string& error);
+  bool commit(std::string& error);
+  // Removes the file now (idempotent).
+  void discard();
+
+  const std::string& path() const { return path_; }
+  const std::string& target() const { return target_; }
+
+ private:
+  std::string target_;
+  std::string path_;  // empty when nothing is left to clean up
+};
+
+// The folder part of `path` as the user wrote it ("out/" for "out/a.png",
+// "./" for "a.png"), for messages.
+std::string folderOf(const std::string& path);
+
+}  // namespace vyxhost
