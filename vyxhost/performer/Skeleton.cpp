@@ -128,7 +128,7 @@ struct Camera {
 };
 
 Colour shaded(Colour colour, float depth) {
-  const float far = std::clamp(-depth / 0.1f, 0.0f, 1.0f);
+  const float far = std::clamp(-depth / 0.05f, 0.0f, 1.0f);
   const float shade = 1.0f - static_cast<float>(1.0 - kFarSideShade) * far;
   return {colour.r * shade, colour.g * shade, colour.b * shade};
 }
@@ -194,9 +194,10 @@ double lowestPoint(const Leg& leg) {
 
 Stage stageFor(int width, int height) {
   Stage stage;
-  // Tall enough to read, with headroom for raised arms; narrow pictures
-  // shrink the figure so it still fits at both ends of the walk.
-  stage.figureHeight = std::min(0.74f * height, 0.8f * width);
+  // Tall enough to read, with headroom for raised arms. Arms raised out to
+  // the side reach about a third of the height from the pelvis, so narrow
+  // pictures shrink the figure to keep it inside at both ends of the walk.
+  stage.figureHeight = std::min(0.74f * height, 0.64f * width);
   stage.groundY = 0.93f * height;
   stage.leftX = 0.22f * width;
   stage.rightX = 0.78f * width;
