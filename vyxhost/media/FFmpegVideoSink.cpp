@@ -135,6 +135,11 @@ bool FFmpegVideoSink::open(std::string& error) {
   frame_->format = pixelFormat;
   frame_->width = encodedWidth_;
   frame_->height = encodedHeight_;
+  // Some encoders (ProRes) take the colour tags from each frame, not the context.
+  frame_->color_primaries = encoder_->color_primaries;
+  frame_->color_trc = encoder_->color_trc;
+  frame_->colorspace = encoder_->colorspace;
+  frame_->color_range = encoder_->color_range;
   if ((result = av_frame_get_buffer(frame_, 0)) < 0) return fail(error, ffmpegErrorText(result));
 
   const AVPixelFormat inputFormat = encoding_.keepsAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;

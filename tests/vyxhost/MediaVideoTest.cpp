@@ -1,0 +1,236 @@
+// Videos written by the sinks and decoded back by the sources: frame count,
+// size and rate survive; alpha survives where the format keeps it and is
+// composited over the background where it does not. Extra encodings (PNG and
+// QTRLE in MOV, VP9 with alpha in WebM, a JPEG still) check that decoding
+// keeps alpha for the usual carriers of it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "vyxhost/FrameSink.h"
+#include "vyxhost/FrameSource.h"
+#include "vyxhost/media/VideoEncoding.h"
+
+namespace vyxhost {
+namespace {
+
+using Rgba = std::array<int, 4>;
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = ::testing::TempDir() + "vyxmedia-video-XXXXXX";
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::size_t entryCount() const {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_)) ++count;
+    return count;
+  }
+
+ private:
+  std::string path_;
+};
+
+Rgba premultiplied(const Rgba& straight) {
+  const auto scale = [&](int c) { return (c * straight[3] + 127) / 255; };
+  return {scale(straight[0]), scale(straight[1]), scale(straight[2]), straight[3]};
+}
+
+// Four flat quadrants, so that chroma subsampling and block coding leave the
+// centres alone: two opaque colours on the left, half-transparent colour top
+// right, nothing bottom right. The opaque top-left colour changes per frame
+// so that frame order shows.
+Rgba quadrantColour(int quadrant, int frame) {
+  switch (quadrant) {
+    case 0: return {230 - frame * 30, 120, 20 + frame * 30, 255};
+    case 1: return {40, 80, 160, 255};
+    case 2: return premultiplied({60, 200, 120, 128});
+    default: return {0, 0, 0, 0};
+  }
+}
+
+int quadrantOf(int x, int y, int width, int height) { return (x < width / 2 ? 0 : 2) + (y < height / 2 ? 0 : 1); }
+
+Image quadrantPicture(int width, int height, int frame) {
+  Image image;
+  image.resize(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Rgba colour = quadrantColour(quadrantOf(x, y, width, height), frame);
+      for (int c = 0; c < 4; ++c) image.pixel(x, y)[c] = static_cast<std::uint8_t>(colour[c]);
+    }
+  return image;
+}
+
+Rgba over(const Rgba& pixel, const std::array<std::uint8_t, 3>& background) {
+  Rgba result{0, 0, 0, 255};
+  for (int c = 0; c < 3; ++c) result[c] = pixel[c] + (background[c] * (255 - pixel[3]) + 127) / 255;
+  return result;
+}
+
+struct VideoCase {
+  const char* name;
+  const char* fileName;
+  std::optional<VideoEncoding> encoding;  // none: chosen by openFileSink from the name
+  int width, height;
+  double fps;
+  bool keepsAlpha;
+  int decodedWidth, decodedHeight;
+  int tolerance;  // per channel, on premultiplied 8-bit values
+};
+
+void PrintTo(const VideoCase& video, std::ostream* out) { *out << video.name; }
+
+constexpr std::array<std::uint8_t, 3> kBackground = {0, 0, 200};
+constexpr int kFrames = 5;
+
+const VideoCase kVideoCases[] = {
+    {"H264Mp4", "clip.mp4", std::nullopt, 32, 16, 25.0, false, 32, 16, 6},
+    // yuv420p needs whole 2x2 blocks: odd sizes grow by a repeated edge.
+    {"H264Mp4OddSize", "odd.mp4", std::nullopt, 17, 9, 30.0, false, 18, 10, 8},
+    {"ProRes4444Mov", "clip.mov", std::nullopt, 32, 16, 24.0, true, 32, 16, 2},
+    {"ProRes4444MovOddSize", "odd.mov", std::nullopt, 17, 9, 30.0, true, 17, 9, 2},
+    {"PngInMov", "png.mov", VideoEncoding{"mov", "png", "rgba", true, "", ""}, 20, 12, 30.0, true, 20, 12, 0},
+    {"QtrleInMov", "qtrle.mov", VideoEncoding{"mov", "qtrle", "argb", true, "", ""}, 20, 12, 15.0, true, 20, 12, 0},
+    {"Vp9AlphaWebm", "alpha.webm",
+     VideoEncoding{"webm", "libvpx-vp9", "yuva420p", true, "deadline=realtime:cpu-used=8:lossless=1", ""}, 32, 16,
+     30.0, true, 32, 16, 2},
+};
+
+class VideoRoundTripTest : public ::testing::TestWithParam<VideoCase> {};
+
+TEST_P(VideoRoundTripTest, DecodesBackWithCountSizeRateAndColour) {
+  const VideoCase& video = GetParam();
+  ScratchFolder folder;
+  const std::string path = folder.file(video.fileName);
+  SinkOptions options;
+  options.width = video.width;
+  options.height = video.height;
+  options.fps = video.fps;
+  options.background = kBackground;
+  std::string error;
+  std::unique_ptr<FrameSink> sink =
+      video.encoding ? openVideoSink(path, *video.encoding, options, error) : openFileSink(path, options, error);
+  ASSERT_TRUE(sink) << error;
+  for (int frame = 0; frame < kFrames; ++frame)
+    ASSERT_TRUE(sink->write(quadrantPicture(video.width, video.height, frame), error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the target appears only when finished";
+  ASSERT_TRUE(sink->finish(error)) << error;
+  sink.reset();
+  EXPECT_EQ(folder.entryCount(), 1u) << "only the target is left";
+
+  std::unique_ptr<FrameSource> source = openFileSource(path, SourceOptions{}, error);
+  ASSERT_TRUE(source) << error;
+  EXPECT_EQ(source->width(), video.decodedWidth);
+  EXPECT_EQ(source->height(), video.decodedHeight);
+  EXPECT_NEAR(source->fps(), video.fps, 1e-3);
+  EXPECT_EQ(source->hasAlpha(), video.keepsAlpha);
+  if (source->frameCount() >= 0) {
+    EXPECT_EQ(source->frameCount(), kFrames);
+  }
+
+  Image decoded;
+  int frames = 0;
+  while (source->next(decoded, error)) {
+    ASSERT_EQ(decoded.width, video.decodedWidth);
+    ASSERT_EQ(decoded.height, video.decodedHeight);
+    // Quadrant centres of the written picture.
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+      const int x = (quadrant < 2 ? 1 : 3) * video.width / 4;
+      const int y = (quadrant % 2 == 0 ? 1 : 3) * video.height / 4;
+      const Rgba written = quadrantColour(quadrant, frames);
+      const Rgba expected = video.keepsAlpha ? written : over(written, kBackground);
+      const std::uint8_t* pixel = decoded.pixel(x, y);
+      for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(pixel[c], expected[c], video.tolerance)
+            << "frame " << frames << " quadrant " << quadrant << " channel " << c;
+    }
+    ++frames;
+  }
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(frames, kFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, VideoRoundTripTest, ::testing::ValuesIn(kVideoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VideoSource, OwnRateCanBeOverridden) {
+  ScratchFolder folder;
+  SinkOptions options;
+  options.width = 8;
+  options.height = 8;
+  options.fps = 25.0;
+  std::string error;
+  std::unique_ptr<FrameSink> sink = openFileSink(folder.file("rate.mov"), options, error);
+  ASSERT_TRUE(sink) << error;
+  ASSERT_TRUE(sink->write(quadrantPicture(8, 8, 0), error)) << error;
+  ASSERT_TRUE(sink->finish(error)) << error;
+  SourceOptions sourceOptions;
+  sourceOptions.fps = 12.0;
+  std::unique_ptr<FrameSource> source = openFileSource(folder.file("rate.mov"), sourceOptions, error);
+  ASSERT_TRUE(source) << error;
+  EXPECT_DOUBLE_EQ(source->fps(), 12.0);
+}
+
+TEST(VideoSink, FractionalRateIsKept) {
+  ScratchFolder folder;
+  SinkOptions options;
+  options.width = 8;
+  options.height = 8;
+  options.fps = 30000.0 / 1001.0;
+  std::string error;
+  std::unique_ptr<FrameSink> sink = openFileSink(folder.file("ntsc.mp4"), options, error);
+  ASSERT_TRUE(sink) << error;
+  for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(sink->write(quadrantPicture(8, 8, frame), error)) << error;
+  ASSERT_TRUE(sink->finish(error)) << error;
+  std::unique_ptr<FrameSource> source = openFileSource(folder.file("ntsc.mp4"), SourceOptions{}, error);
+  ASSERT_TRUE(source) << error;
+  EXPECT_NEAR(source->fps(), 30000.0 / 1001.0, 1e-6);
+}
+
+TEST(StillImageThroughFFmpeg, JpegIsOneOpaquePictureRepeatedAsAsked) {
+  ScratchFolder folder;
+  SinkOptions options;
+  options.width = 16;
+  options.height = 16;
+  options.background = {255, 255, 255};
+  std::string error;
+  // A one-frame raw MJPEG stream is exactly a JPEG file.
+  std::unique_ptr<FrameSink> sink =
+      openVideoSink(folder.file("still.jpg"), VideoEncoding{"mjpeg", "mjpeg", "yuvj420p", false, "", ""}, options, error);
+  ASSERT_TRUE(sink) << error;
+  ASSERT_TRUE(sink->write(quadrantPicture(16, 16, 0), error)) << error;
+  ASSERT_TRUE(sink->finish(error)) << error;
+
+  SourceOptions sourceOptions;
+  sourceOptions.frames = 3;
+  std::unique_ptr<FrameSource> source = openFileSource(folder.file("still.jpg"), sourceOptions, error);
+  ASSERT_TRUE(source) << error;
+  EXPECT_EQ(source->frameCount(), 3);
+  EXPECT_DOUBLE_EQ(source->fps(), 30.0);
+  EXPECT_FALSE(source->hasAlpha());
+  Image frame;
+  int frames = 0;
+  while (source->next(frame, error)) {
+    ASSERT_EQ(frame.width, 16);
+    const Rgba expected = quadrantColour(1, 0);  // opaque bottom-left
+    const std::uint8_t* pixel = frame.pixel(4, 12);
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(pixel[c], expected[c], 6) << "channel " << c;
+    EXPECT_NEAR(frame.pixel(12, 12)[0], 255, 6) << "transparent corner over white";
+    ++frames;
+  }
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(frames, 3);
+}
+
+}  // namespace
+}  // namespace vyxhost
