@@ -29,9 +29,6 @@ bool isStillImageDemuxer(const AVInputFormat& format) {
   return std::strcmp(format.name, "image2") == 0 || endsWith(format.name, "_pipe");
 }
 
-// "tty" renders any text file as ANSI art; nobody means that by a video.
-bool isRejectedDemuxer(const AVInputFormat& format) { return std::strcmp(format.name, "tty") == 0; }
-
 bool hasAlphaChannel(int pixelFormat) {
   const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(pixelFormat));
   return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
@@ -72,13 +69,13 @@ std::unique_ptr<FFmpegVideoSource> FFmpegVideoSource::open(const std::string& pa
   source->path_ = path;
   const std::string undecodable = "'" + path + "' is not a video or image FFmpeg can decode";
   if (avformat_open_input(&source->format_, path.c_str(), nullptr, nullptr) < 0 ||
-      isRejectedDemuxer(*source->format_->iformat) || avformat_find_stream_info(source->format_, nullptr) < 0) {
+      avformat_find_stream_info(source->format_, nullptr) < 0) {
     error = undecodable;
     return nullptr;
   }
   const AVCodec* codec = nullptr;
   source->streamIndex_ = av_find_best_stream(source->format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-  if (source->streamIndex_ == AVERROR_STREAM_NOT_FOUND) {
+  if (source->streamIndex_ == AVERROR_STREAM_NOT_FOUND && source->format_->nb_streams > 0) {
     error = "'" + path + "' has no video stream";
     return nullptr;
   }
