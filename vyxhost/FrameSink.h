@@ -28,7 +28,11 @@ struct SinkOptions {
 
 // Chooses the format by the path: ".mp4" (H.264, yuv420p), ".mov" (ProRes
 // 4444 with alpha), a numbered ".png" sequence ("out/%04d.png") or a single
-// ".png" (the last frame). Null with `error` naming the problem when it cannot.
+// ".png" (the last frame). Numbered frames start at 1, as FFmpeg numbers
+// them; .mp4 needs an even size, so an odd width or height gains one
+// repeated column or row. The folder must exist and take files: that is
+// checked here, before any frame is rendered. Null with `error` naming the
+// problem when it cannot.
 std::unique_ptr<FrameSink> openFileSink(const std::string& path, const SinkOptions& options,
                                         std::string& error);
 

@@ -24,14 +24,18 @@ class FrameSource {
 };
 
 struct SourceOptions {
-  double fps = 0.0;   // 0: the source's own rate (30 for still images and the performer)
-  long frames = -1;   // how many frames a single image or the performer yields; -1: default
+  double fps = 0.0;   // 0: the source's own rate (30 for still images, sequences and the performer)
+  // How many frames a single image or the performer yields; -1: its default
+  // (one frame for a single image, a still needs no more). Videos and image
+  // sequences deliver what they hold; the caller stops early if it wants fewer.
+  long frames = -1;
   int width = 0;      // the performer's size; 0: its default (1280x720)
   int height = 0;
 };
 
 // Opens `path`: an image sequence when it holds a printf-style frame number
-// ("frames/%04d.png"), a single still image (.png, .jpg, …), otherwise a video
+// ("frames/%04d.png"; it starts at the lowest number present and ends at the
+// first gap), a single still image (.png, .jpg, …), otherwise a video
 // decoded with FFmpeg. Null with `error` naming the problem when it cannot.
 std::unique_ptr<FrameSource> openFileSource(const std::string& path, const SourceOptions& options,
                                             std::string& error);
