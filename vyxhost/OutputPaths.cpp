@@ -23,10 +23,11 @@ bool checkOutputFolder(const std::string& path, Failure& failure) {
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   struct stat status {};
   if (stat(folder.c_str(), &status) != 0)
-    return failure.set(kExitRunFailed, "output folder " + folder + ": " + std::strerror(errno));
-  if (!S_ISDIR(status.st_mode)) return failure.set(kExitRunFailed, "output folder " + folder + " is not a folder");
+    return failure.set(kExitRunFailed, "cannot write to folder '" + folder + "': " + std::strerror(errno));
+  if (!S_ISDIR(status.st_mode))
+    return failure.set(kExitRunFailed, "cannot write to folder '" + folder + "': " + std::strerror(ENOTDIR));
   if (access(folder.c_str(), W_OK) != 0)
-    return failure.set(kExitRunFailed, "output folder " + folder + " is not writable");
+    return failure.set(kExitRunFailed, "cannot write to folder '" + folder + "': " + std::strerror(errno));
   return true;
 }
 

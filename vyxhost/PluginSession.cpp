@@ -17,11 +17,25 @@ std::string defaultPluginPath() {
   return folder + "VyxGlowFigures.so";
 }
 
+namespace {
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  if (from == to) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
 bool PluginSession::load(const std::string& path, Failure& failure) {
   pluginPath = path;
   std::string error;
-  module = hostkit::PluginLibrary::open(path, &error);
-  if (!module) return failure.set(kExitPluginUnusable, error);
+  // A bare file name means the file here, not a search of the library path;
+  // messages show the path as the user gave it.
+  const std::string loadPath = path.find('/') == std::string::npos ? "./" + path : path;
+  module = hostkit::PluginLibrary::open(loadPath, &error);
+  if (!module) return failure.set(kExitPluginUnusable, replaceAll(error, loadPath, path));
   const PluginInfoRecord* info = module->info();
   if (!info) return failure.set(kExitPluginUnusable, "plug-in " + path + " answers no information record");
   // Hosts initialise a module before anything else; a refusal ends it here.

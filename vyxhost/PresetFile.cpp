@@ -1,5 +1,7 @@
 #include "vyxhost/PresetFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -22,7 +24,7 @@ bool readPresetFile(const std::string& path, const std::vector<ParameterInfo>& p
                     std::vector<ParameterSetting>& settings, Failure& failure) {
   const std::string where = "preset " + path + ": ";
   std::ifstream file(path, std::ios::binary);
-  if (!file) return failure.set(kExitBadArguments, where + "cannot be read");
+  if (!file) return failure.set(kExitBadArguments, where + std::strerror(errno));
   std::stringstream contents;
   contents << file.rdbuf();
   if (file.bad()) return failure.set(kExitBadArguments, where + "cannot be read");

@@ -33,6 +33,9 @@ bool readPositive(const ParsedOptions& parsed, const std::string& name, double& 
   return true;
 }
 
+// The media layer's messages name the file and the problem; this is for the rare one that says nothing.
+std::string orElse(const std::string& error, const std::string& fallback) { return error.empty() ? fallback : error; }
+
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // Everything a render holds while its frames run.
@@ -63,7 +66,7 @@ struct RenderRun {
     }
     std::string error;
     source = openFileSource(options.input, sourceOptions, error);
-    if (!source) return failure.set(kExitRunFailed, "input " + options.input + ": " + error);
+    if (!source) return failure.set(kExitRunFailed, orElse(error, "cannot open input '" + options.input + "'"));
     return true;
   }
 
@@ -89,13 +92,8 @@ struct RenderRun {
     if (!collectSettings(description.parameters, options.preset, options.settings, settings, failure)) return false;
     if (!session.apply(settings, failure)) return false;
 
-    if (!options.sheet.empty()) {
-      if (!hasExtension(options.sheet, ".png"))
-        return failure.set(kExitBadArguments, "--sheet must name a .png file, not " + options.sheet);
-      if (!checkOutputFolder(options.sheet, failure)) return false;
-    }
+    if (!options.sheet.empty() && !checkOutputFolder(options.sheet, failure)) return false;
     if (!options.output.empty()) {
-      if (!checkOutputFolder(options.output, failure)) return false;
       SinkOptions sinkOptions;
       sinkOptions.width = viewport.width;
       sinkOptions.height = viewport.height;
@@ -103,7 +101,7 @@ struct RenderRun {
       sinkOptions.background = options.background;
       std::string error;
       sink = openFileSink(options.output, sinkOptions, error);
-      if (!sink) return failure.set(kExitRunFailed, "output " + options.output + ": " + error);
+      if (!sink) return failure.set(kExitRunFailed, orElse(error, "cannot write '" + options.output + "'"));
     }
     if (!frames.create({source->width(), source->height()}, viewport, options.powerOfTwo))
       return failure.set(kExitRunFailed, "cannot create the host's textures at " + sizeText(viewport.width, viewport.height));
@@ -133,11 +131,11 @@ struct RenderRun {
       if (!source->next(picture, error)) {
         if (error.empty()) break;
         progress.finish();
-        return failure.set(kExitRunFailed, "input " + inputName() + ", frame " + std::to_string(frame + 1) + ": " + error);
+        return failure.set(kExitRunFailed, error);
       }
       if (!frames.upload(picture)) {
         progress.finish();
-        return failure.set(kExitRunFailed, "input " + inputName() + ", frame " + std::to_string(frame + 1) + " is " +
+        return failure.set(kExitRunFailed, "frame " + std::to_string(frame + 1) + " of " + inputName() + " is " +
                                                sizeText(picture.width, picture.height) + ", not " +
                                                sizeText(source->width(), source->height()));
       }
@@ -153,14 +151,14 @@ struct RenderRun {
       frames.readBack(result);
       if (sink && !sink->write(result, error)) {
         progress.finish();
-        return failure.set(kExitRunFailed, "output " + options.output + ": " + error);
+        return failure.set(kExitRunFailed, error);
       }
       if (!options.sheet.empty()) sheet.add(frame, result);
       rendered = frame + 1;
       progress.frameDone(rendered);
     }
     progress.finish();
-    if (rendered == 0) return failure.set(kExitRunFailed, "input " + inputName() + " has no frames");
+    if (rendered == 0) return failure.set(kExitRunFailed, inputName() + " holds no frame");
     return true;
   }
 
@@ -169,15 +167,15 @@ struct RenderRun {
   bool finishOutputs(Failure& failure) {
     std::string error;
     if (!options.sheet.empty() && !writePngFile(options.sheet, sheet.compose(options.background), error))
-      return failure.set(kExitRunFailed, "sheet " + options.sheet + ": " + error);
+      return failure.set(kExitRunFailed, error);
     if (sink && !sink->finish(error)) {
       if (!options.sheet.empty()) std::remove(options.sheet.c_str());
-      return failure.set(kExitRunFailed, "output " + options.output + ": " + error);
+      return failure.set(kExitRunFailed, error);
     }
     return true;
   }
 
-  std::string inputName() const { return options.input.empty() ? "(performer)" : options.input; }
+  std::string inputName() const { return options.input.empty() ? "the performer" : "'" + options.input + "'"; }
 
   void close() {
     frames.release();
@@ -203,6 +201,8 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   options.powerOfTwo = parsed.has("pot");
   if (options.output.empty() && options.sheet.empty())
     return failure.set(kExitBadArguments, "nothing to write: give -o OUTPUT, --sheet FILE.png or both");
+  if (!options.sheet.empty() && !hasExtension(options.sheet, ".png"))
+    return failure.set(kExitBadArguments, "--sheet must name a .png file, not '" + options.sheet + "'");
   if (parsed.has("size") && !parseSize(parsed.value("size"), options.size))
     return failure.set(kExitBadArguments, "--size expects WIDTHxHEIGHT (e.g. 1280x720), not \"" +
                                               parsed.value("size") + "\"");

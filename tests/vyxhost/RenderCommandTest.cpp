@@ -1,0 +1,153 @@
+// `vyxhost render` end to end with the built plug-in: output formats checked
+// by decoding them, the contact sheet, alpha through the whole host path,
+// and the tempo reaching the effect's hue step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/VyxhostRun.h"
+#include "vyxhost/FrameSink.h"
+
+namespace {
+
+using vyxhost::Image;
+using vyxhosttest::decodeAllFrames;
+using vyxhosttest::largestDifference;
+using vyxhosttest::RunResult;
+using vyxhosttest::runVyxhost;
+using vyxhosttest::TemporaryFolder;
+
+struct OutputCase {
+  const char* label;
+  const char* output;
+  std::vector<std::string> entries;  // the folder afterwards: nothing temporary left
+  bool keepsAlpha;
+};
+
+class RenderOutput : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(RenderOutput, HoldsEveryFrameAtTheViewportSize) {
+  TemporaryFolder folder;
+  const std::string output = folder.file(GetParam().output);
+  if (std::string(GetParam().output).find('/') != std::string::npos) {
+    ASSERT_TRUE(std::filesystem::create_directory(output.substr(0, output.rfind('/'))));
+  }
+  // One large copy of the figure, so a small frame shows its outline.
+  const RunResult run = runVyxhost({"render", "--size", "96x54", "--frames", "4", "--set", "Cols=1", "--set", "Rows=1",
+                                    "--set", "Scale=1", "-o", output});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "rendered 4 frames at 96x54, 30 fps, to " + output + "\n");
+  EXPECT_EQ(folder.entries(), GetParam().entries);
+
+  const std::vector<Image> frames = decodeAllFrames(output);
+  ASSERT_EQ(frames.size(), 4u);
+  bool someTransparency = false;
+  bool someOpaque = false;
+  for (const Image& frame : frames) {
+    EXPECT_EQ(frame.width, 96);
+    EXPECT_EQ(frame.height, 54);
+    for (std::size_t pixel = 3; pixel < frame.rgba.size(); pixel += 4) {
+      someTransparency |= frame.rgba[pixel] < 255;
+      someOpaque |= frame.rgba[pixel] > 0;
+    }
+  }
+  EXPECT_TRUE(someOpaque);
+  // The performer stands on transparency: formats with alpha keep it.
+  EXPECT_EQ(someTransparency, GetParam().keepsAlpha);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RenderOutput,
+    testing::Values(OutputCase{"PngSequence", "frames/%04d.png", {"frames"}, true},
+                    OutputCase{"Mp4", "clip.mp4", {"clip.mp4"}, false},
+                    OutputCase{"Mov", "clip.mov", {"clip.mov"}, true}),
+    [](const testing::TestParamInfo<OutputCase>& info) { return info.param.label; });
+
+TEST(RenderCommand, SequenceFramesAreNumberedFromOne) {
+  TemporaryFolder folder;
+  const RunResult run = runVyxhost({"render", "--size", "32x32", "--frames", "3", "-o", "%04d.png"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"0001.png", "0002.png", "0003.png"}));
+}
+
+TEST(RenderCommand, ContactSheetIsAGridOfFramesOverTheBackground) {
+  TemporaryFolder folder;
+  const RunResult run = runVyxhost(
+      {"render", "--size", "96x54", "--frames", "6", "--background", "#0000ff", "--sheet", folder.file("sheet.png")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"sheet.png"});
+  const std::vector<Image> sheet = decodeAllFrames(folder.file("sheet.png"));
+  ASSERT_EQ(sheet.size(), 1u);
+  // Six frames, four to a row, 4-pixel gaps around 96x54 cells.
+  EXPECT_EQ(sheet[0].width, 4 * 96 + 5 * 4);
+  EXPECT_EQ(sheet[0].height, 2 * 54 + 3 * 4);
+  for (std::size_t pixel = 3; pixel < sheet[0].rgba.size(); pixel += 4) ASSERT_EQ(sheet[0].rgba[pixel], 255);
+  // The performer enters from a side, so a cell's corner shows the background.
+  const std::uint8_t* corner = sheet[0].pixel(4, 4);
+  EXPECT_EQ(corner[0], 0);
+  EXPECT_EQ(corner[2], 255);
+  // The slot of a seventh frame stays gap grey.
+  const std::uint8_t* emptySlot = sheet[0].pixel(4 + 2 * 100 + 10, 4 + 58 + 10);
+  EXPECT_EQ(emptySlot[0], 48);
+  EXPECT_EQ(emptySlot[2], 48);
+}
+
+class AlphaRoundTrip : public testing::TestWithParam<bool> {};
+
+// With "Mix" 0 the plug-in hands its input back; whatever straight-alpha
+// picture goes in must come out again, through premultiplication on upload,
+// the input texture (also at power-of-two hardware sizes) and the
+// un-premultiplied PNG.
+TEST_P(AlphaRoundTrip, MixZeroGivesTheInputBack) {
+  TemporaryFolder folder;
+  Image input = vyxhosttest::solidPicture(60, 30, 30, 160, 220, 255);
+  vyxhosttest::fillRect(input, 0, 0, 30, 20, 200, 100, 50, 128);  // half transparent
+  vyxhosttest::fillRect(input, 30, 0, 30, 10, 255, 255, 255, 0);   // fully transparent
+  vyxhosttest::fillRect(input, 10, 20, 40, 10, 90, 250, 10, 64);   // mostly transparent
+  std::string error;
+  ASSERT_TRUE(vyxhost::writePngFile(folder.file("in.png"), input, error)) << error;
+
+  std::vector<std::string> arguments = {"render", "-i", folder.file("in.png"), "--frames", "3", "-o",
+                                        folder.file("out.png"), "--set", "Mix=0"};
+  if (GetParam()) arguments.push_back("--pot");
+  const RunResult run = runVyxhost(arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const std::vector<Image> before = decodeAllFrames(folder.file("in.png"));
+  const std::vector<Image> after = decodeAllFrames(folder.file("out.png"));
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_LE(largestDifference(before[0], after[0]), 1);
+  EXPECT_EQ(after[0].pixel(5, 5)[3], 128);
+}
+
+INSTANTIATE_TEST_SUITE_P(InputTextures, AlphaRoundTrip, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "PowerOfTwo" : "Exact"; });
+
+// Frames at host times 1.85, 1.95 and 2.05 s: at 120 bpm a bar ends at 2 s,
+// at 60 bpm at 4 s. The neon hue steps at a new bar, so the third frame
+// differs between the tempos while the second does not.
+TEST(RenderCommand, TempoMovesTheHueStepToTheBarBoundary) {
+  TemporaryFolder folder;
+  Image figure = vyxhosttest::solidPicture(64, 64, 0, 0, 0, 0);
+  vyxhosttest::fillRect(figure, 22, 12, 20, 40, 240, 240, 240, 255);
+  std::string error;
+  ASSERT_TRUE(vyxhost::writePngFile(folder.file("figure.png"), figure, error)) << error;
+
+  std::vector<std::vector<Image>> renders;
+  for (const char* bpm : {"120", "60"}) {
+    const std::string output = folder.file(std::string("bpm") + bpm + "-%02d.png");
+    const RunResult run = runVyxhost({"render", "-i", folder.file("figure.png"), "--start", "1.85", "--fps", "10",
+                                      "--frames", "3", "--bpm", bpm, "--set", "Cycle=1", "--set", "Cols=1", "--set",
+                                      "Rows=1", "--set", "Scale=1", "-o", output});
+    ASSERT_EQ(run.status, 0) << run.err;
+    renders.push_back(decodeAllFrames(output));
+    ASSERT_EQ(renders.back().size(), 3u);
+  }
+  EXPECT_LE(largestDifference(renders[0][1], renders[1][1]), 1) << "no bar has ended at either tempo";
+  EXPECT_GT(largestDifference(renders[0][2], renders[1][2]), 40) << "a bar has ended at 120 bpm only";
+  EXPECT_LE(largestDifference(renders[1][1], renders[1][2]), 1) << "at 60 bpm the hue stays";
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vyxhosttest {
+
+// What one run of the vyxhost executable did.
+struct RunResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the built vyxhost with `arguments`, in `folder` (the current one when
+// empty), with standard input closed, and collects both output streams.
+RunResult runVyxhost(const std::vector<std::string>& arguments, const std::string& folder = {});
+
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the object goes.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& path() const { return folder; }
+  std::string file(const std::string& name) const { return folder + "/" + name; }
+  // Names of everything in the folder, sorted.
+  std::vector<std::string> entries() const;
+
+ private:
+  std::string folder;
+};
+
+void writeTextFile(const std::string& path, const std::string& text);
+
+}  // namespace vyxhosttest
