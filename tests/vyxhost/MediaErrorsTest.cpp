@@ -50,7 +50,8 @@ void truncateToHalf(const std::string& path) {
 Image opaquePicture(int width, int height) {
   Image image;
   image.resize(width, height);
-  for (std::size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 7);
+  for (std::size_t i = 0; i < image.rgba.size(); ++i)
+    image.rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 7);
   return image;
 }
 
@@ -186,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Containers, TruncatedVideoTest, ::testing::Values("cut.
 
 struct UnwritableCase {
   const char* name;
-  const char* outputName;    // under the unwritable folder
-  const char* folderName;    // the folder as the message shows it
+  const char* outputName;  // under the unwritable folder
+  const char* folderName;  // the folder as the message shows it
   const char* reason;
   bool folderIsAFile;
 };
@@ -215,23 +216,24 @@ TEST_P(UnwritableFolderTest, OpenFailsNamingTheFolderAndCreatesNothing) {
   EXPECT_EQ(error, expected);
 
   error.clear();
-  EXPECT_FALSE(writePngFile(folder.file(std::string(unwritable.folderName) + "/sheet.png"), opaquePicture(8, 8), error));
+  EXPECT_FALSE(
+      writePngFile(folder.file(std::string(unwritable.folderName) + "/sheet.png"), opaquePicture(8, 8), error));
   EXPECT_EQ(error, expected);
   EXPECT_EQ(folder.names(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, UnwritableFolderTest,
-    ::testing::Combine(::testing::Values(UnwritableCase{"UnderAFile", "", "somefile.txt", "Not a directory", true},
-                                         UnwritableCase{"MissingFolder", "", "missing", "No such file or directory",
-                                                        false}),
-                       ::testing::Values("out.mp4", "out.mov", "out.png", "%04d.png")),
-    [](const auto& info) {
-      std::string output = std::get<1>(info.param);
-      for (char& c : output)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return std::string(std::get<0>(info.param).name) + "_" + output;
-    });
+INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableFolderTest,
+                         ::testing::Combine(::testing::Values(UnwritableCase{"UnderAFile", "", "somefile.txt",
+                                                                             "Not a directory", true},
+                                                              UnwritableCase{"MissingFolder", "", "missing",
+                                                                             "No such file or directory", false}),
+                                            ::testing::Values("out.mp4", "out.mov", "out.png", "%04d.png")),
+                         [](const auto& info) {
+                           std::string output = std::get<1>(info.param);
+                           for (char& c : output)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return std::string(std::get<0>(info.param).name) + "_" + output;
+                         });
 
 TEST(OutputNames, UnknownOrUnsupportedOutputsAreRefusedByName) {
   ScratchFolder folder;
@@ -243,9 +245,11 @@ TEST(OutputNames, UnknownOrUnsupportedOutputsAreRefusedByName) {
     std::string path;
     std::string message;
   } cases[] = {
-      {folder.file("out.avi"), "cannot write '" + folder.file("out.avi") +
-                                   "': the extension must be .mp4, .mov or .png (or a numbered .png like out/%04d.png)"},
-      {folder.file("f%04d.jpg"), "cannot write '" + folder.file("f%04d.jpg") + "': numbered frames are written as .png only"},
+      {folder.file("out.avi"),
+       "cannot write '" + folder.file("out.avi") +
+           "': the extension must be .mp4, .mov or .png (or a numbered .png like out/%04d.png)"},
+      {folder.file("f%04d.jpg"),
+       "cannot write '" + folder.file("f%04d.jpg") + "': numbered frames are written as .png only"},
       {folder.file("existing.mp4"), "cannot write '" + folder.file("existing.mp4") + "': it is a folder"},
   };
   for (const auto& bad : cases) {

@@ -149,22 +149,34 @@ Rgba gradient(int x, int y, int alpha) { return {40 + x * 50, 250 - y * 90, (x *
 
 const PngLayout kLayouts[] = {
     {"Grey8", PNG_COLOR_TYPE_GRAY, 8, false, false, false,
-     [](int x, int y) { int g = x * 60 + y * 7; return Rgba{g, g, g, 255}; }},
+     [](int x, int y) {
+       int g = x * 60 + y * 7;
+       return Rgba{g, g, g, 255};
+     }},
     {"Grey1", PNG_COLOR_TYPE_GRAY, 1, false, false, false,
-     [](int x, int y) { int g = (x + y) % 2 ? 255 : 0; return Rgba{g, g, g, 255}; }},
+     [](int x, int y) {
+       int g = (x + y) % 2 ? 255 : 0;
+       return Rgba{g, g, g, 255};
+     }},
     {"GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, true,
-     [](int x, int y) { int g = x * 60; return Rgba{g, g, g, y * 120}; }},
+     [](int x, int y) {
+       int g = x * 60;
+       return Rgba{g, g, g, y * 120};
+     }},
     {"Rgb8", PNG_COLOR_TYPE_RGB, 8, false, false, false, [](int x, int y) { return gradient(x, y, 255); }},
-    {"Rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true,
-     [](int x, int y) { return gradient(x, y, x * 60 + y); }},
+    {"Rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true, [](int x, int y) { return gradient(x, y, x * 60 + y); }},
     {"Rgba8Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, false, true,
      [](int x, int y) { return gradient(x, y, 255 - x * 50 - y); }},
     {"Rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, true,
      [](int x, int y) { return gradient(x, y, 128 + x * 20 - y); }},
     {"PaletteWithTransparency", PNG_COLOR_TYPE_PALETTE, 8, false, true, true,
-     [](int x, int y) { return Rgba{x * 60, 200, y * 100, x == 0 ? 0 : 64 * y + 100}; }},
+     [](int x, int y) {
+       return Rgba{x * 60, 200, y * 100, x == 0 ? 0 : 64 * y + 100};
+     }},
     {"PaletteOpaque", PNG_COLOR_TYPE_PALETTE, 8, false, false, false,
-     [](int x, int y) { return Rgba{x * 60, 30, y * 100, 255}; }},
+     [](int x, int y) {
+       return Rgba{x * 60, 30, y * 100, 255};
+     }},
 };
 
 class PngLayoutTest : public ::testing::TestWithParam<PngLayout> {};
@@ -285,8 +297,9 @@ TEST(PngRoundTrip, PremultipliedPictureComesBackExactlyAndTheFileHoldsStraightAl
 
 TEST(PngRoundTrip, StraightInputComesBackWithinOneStepAndOpaqueExactly) {
   ScratchFolder folder;
-  const PngLayout input = {"HalfTransparent", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true,
-                           [](int x, int y) { return gradient(x, y, x < 2 ? 255 : 128); }};
+  const PngLayout input = {"HalfTransparent", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true, [](int x, int y) {
+                             return gradient(x, y, x < 2 ? 255 : 128);
+                           }};
   writeRawPng(folder.file("in.png"), input);
   std::unique_ptr<FrameSource> source;
   std::string error;

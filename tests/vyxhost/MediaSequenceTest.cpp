@@ -76,12 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, FrameNumberPatternTest,
     ::testing::Values(PatternCase{"frames/%04d.png", true, 7, "frames/0007.png"},
                       PatternCase{"frames/%04d.png", true, 123456, "frames/123456.png"},
-                      PatternCase{"%d.png", true, 42, "42.png"},
-                      PatternCase{"shot %3d.jpg", true, 5, "shot   5.jpg"},
-                      PatternCase{"100%%/f_%02d.png", true, 3, "100%/f_03.png"},
-                      PatternCase{"plain.png", false, 0, ""}, PatternCase{"odd%s.png", false, 0, ""},
-                      PatternCase{"two_%d_%d.png", false, 0, ""}, PatternCase{"trailing%", false, 0, ""},
-                      PatternCase{"100%%.png", false, 0, ""}));
+                      PatternCase{"%d.png", true, 42, "42.png"}, PatternCase{"shot %3d.jpg", true, 5, "shot   5.jpg"},
+                      PatternCase{"100%%/f_%02d.png", true, 3, "100%/f_03.png"}, PatternCase{"plain.png", false, 0, ""},
+                      PatternCase{"odd%s.png", false, 0, ""}, PatternCase{"two_%d_%d.png", false, 0, ""},
+                      PatternCase{"trailing%", false, 0, ""}, PatternCase{"100%%.png", false, 0, ""}));
 
 TEST(FrameNumberPattern, NumberOfTakesOnlyNamesThePatternProduces) {
   const FrameNumberPattern pattern = *FrameNumberPattern::parse("out/f%04d.png");

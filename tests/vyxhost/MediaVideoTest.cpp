@@ -102,8 +102,8 @@ const VideoCase kVideoCases[] = {
     {"PngInMov", "png.mov", VideoEncoding{"mov", "png", "rgba", true, "", ""}, 20, 12, 30.0, true, 20, 12, 0},
     {"QtrleInMov", "qtrle.mov", VideoEncoding{"mov", "qtrle", "argb", true, "", ""}, 20, 12, 15.0, true, 20, 12, 0},
     {"Vp9AlphaWebm", "alpha.webm",
-     VideoEncoding{"webm", "libvpx-vp9", "yuva420p", true, "deadline=realtime:cpu-used=8:lossless=1", ""}, 32, 16,
-     30.0, true, 32, 16, 2},
+     VideoEncoding{"webm", "libvpx-vp9", "yuva420p", true, "deadline=realtime:cpu-used=8:lossless=1", ""}, 32, 16, 30.0,
+     true, 32, 16, 2},
 };
 
 class VideoRoundTripTest : public ::testing::TestWithParam<VideoCase> {};
@@ -205,8 +205,8 @@ TEST(StillImageThroughFFmpeg, JpegIsOneOpaquePictureRepeatedAsAsked) {
   options.background = {255, 255, 255};
   std::string error;
   // A one-frame raw MJPEG stream is exactly a JPEG file.
-  std::unique_ptr<FrameSink> sink =
-      openVideoSink(folder.file("still.jpg"), VideoEncoding{"mjpeg", "mjpeg", "yuvj420p", false, "", ""}, options, error);
+  std::unique_ptr<FrameSink> sink = openVideoSink(
+      folder.file("still.jpg"), VideoEncoding{"mjpeg", "mjpeg", "yuvj420p", false, "", ""}, options, error);
   ASSERT_TRUE(sink) << error;
   ASSERT_TRUE(sink->write(quadrantPicture(16, 16, 0), error)) << error;
   ASSERT_TRUE(sink->finish(error)) << error;

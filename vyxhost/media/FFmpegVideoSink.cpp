@@ -67,8 +67,8 @@ bool FFmpegVideoSink::fail(std::string& error, const std::string& problem) {
 bool FFmpegVideoSink::open(std::string& error) {
   quietFFmpegLogs();
   if (options_.width <= 0 || options_.height <= 0)
-    return fail(error, "the size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
-                           " is empty");
+    return fail(error,
+                "the size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) + " is empty");
   if (!std::isfinite(options_.fps) || options_.fps <= 0.0)
     return fail(error, "the frame rate " + std::to_string(options_.fps) + " is not positive");
   const AVPixelFormat pixelFormat = av_get_pix_fmt(encoding_.pixelFormat.c_str());
@@ -155,7 +155,8 @@ bool FFmpegVideoSink::open(std::string& error) {
 }
 
 bool FFmpegVideoSink::write(const Image& premultiplied, std::string& error) {
-  if (failed_ || finished_) return fail(error, finished_ ? "the output is already finished" : "an earlier write failed");
+  if (failed_ || finished_)
+    return fail(error, finished_ ? "the output is already finished" : "an earlier write failed");
   if (premultiplied.width != options_.width || premultiplied.height != options_.height ||
       premultiplied.rgba.size() != static_cast<std::size_t>(options_.width) * options_.height * 4)
     return fail(error, "frame " + std::to_string(framesWritten_ + 1) + " is " + std::to_string(premultiplied.width) +
@@ -196,12 +197,14 @@ bool FFmpegVideoSink::encode(AVFrame* frame, std::string& error) {
     result = av_interleaved_write_frame(muxer_, packet_);  // takes the packet's data
     if (result < 0) return fail(error, ffmpegErrorText(result));
   }
-  if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) return fail(error, "cannot encode: " + ffmpegErrorText(result));
+  if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+    return fail(error, "cannot encode: " + ffmpegErrorText(result));
   return true;
 }
 
 bool FFmpegVideoSink::finish(std::string& error) {
-  if (failed_ || finished_) return fail(error, finished_ ? "the output is already finished" : "an earlier write failed");
+  if (failed_ || finished_)
+    return fail(error, finished_ ? "the output is already finished" : "an earlier write failed");
   if (framesWritten_ == 0) return fail(error, "no frame was written");
   if (!encode(nullptr, error)) return false;
   int result = av_write_trailer(muxer_);

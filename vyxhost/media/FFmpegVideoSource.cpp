@@ -113,8 +113,8 @@ std::unique_ptr<FFmpegVideoSource> FFmpegVideoSource::open(const std::string& pa
   }
   source->fps_ = fps > 0.0 ? fps : frameRateOf(stream);
   source->frameCount_ = stream.nb_frames > 0 ? static_cast<long>(stream.nb_frames) : -1;
-  source->hasAlpha_ = hasAlphaChannel(stream.codecpar->format) ||
-                      (vp9Alpha && std::strcmp(codec->name, "libvpx-vp9") == 0);
+  source->hasAlpha_ =
+      hasAlphaChannel(stream.codecpar->format) || (vp9Alpha && std::strcmp(codec->name, "libvpx-vp9") == 0);
   source->stillImage_ = isStillImageDemuxer(*source->format_->iformat);
   return source;
 }
@@ -169,8 +169,8 @@ bool FFmpegVideoSource::next(Image& frame, std::string& error) {
 bool FFmpegVideoSource::convert(const AVFrame& decoded, Image& frame, std::string& error) {
   // Frames that change size mid-stream are scaled to the size announced at open.
   scaler_ = sws_getCachedContext(scaler_, decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
-                                 width_, height_, AV_PIX_FMT_RGBA,
-                                 SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+                                 width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                 nullptr, nullptr, nullptr);
   if (!scaler_) {
     const char* formatName = av_get_pix_fmt_name(static_cast<AVPixelFormat>(decoded.format));
     error = "cannot convert frame " + std::to_string(framesDelivered_ + 1) + " of '" + path_ + "' from " +

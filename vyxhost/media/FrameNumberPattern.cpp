@@ -46,8 +46,7 @@ std::optional<FrameNumberPattern> FrameNumberPattern::parse(const std::string& p
     }
     if (j >= path.size() || path[j] != 'd') return std::nullopt;
     // Exactly one number: a second one (or a stray '%') makes it a plain name.
-    if (!unescapePercent(path.substr(0, i), pattern.prefix_) ||
-        !unescapePercent(path.substr(j + 1), pattern.suffix_))
+    if (!unescapePercent(path.substr(0, i), pattern.prefix_) || !unescapePercent(path.substr(j + 1), pattern.suffix_))
       return std::nullopt;
     return pattern;
   }

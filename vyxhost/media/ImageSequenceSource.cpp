@@ -48,8 +48,7 @@ std::unique_ptr<ImageSequenceSource> ImageSequenceSource::open(const std::string
     return nullptr;
   }
   while (fileExists(pattern.pathFor(source->firstNumber_ + source->count_))) ++source->count_;
-  if (!readImageFile(pattern.pathFor(source->firstNumber_), source->first_, source->hasAlpha_, error))
-    return nullptr;
+  if (!readImageFile(pattern.pathFor(source->firstNumber_), source->first_, source->hasAlpha_, error)) return nullptr;
   source->fps_ = fps > 0.0 ? fps : 30.0;
   return source;
 }
@@ -65,8 +64,8 @@ bool ImageSequenceSource::next(Image& frame, std::string& error) {
     if (!readImageFile(pattern_.pathFor(number), frame, frameHasAlpha, error)) return false;
     if (frame.width != first_.width || frame.height != first_.height) {
       error = "'" + pattern_.pathFor(number) + "' is " + std::to_string(frame.width) + "x" +
-              std::to_string(frame.height) + ", but the sequence started at " + std::to_string(first_.width) +
-              "x" + std::to_string(first_.height);
+              std::to_string(frame.height) + ", but the sequence started at " + std::to_string(first_.width) + "x" +
+              std::to_string(first_.height);
       return false;
     }
   }

@@ -17,7 +17,8 @@ std::unique_ptr<FrameSink> openFileSink(const std::string& path, const SinkOptio
   if (extension == "mp4") return openVideoSink(path, h264Mp4Encoding(), options, error);
   if (extension == "mov") return openVideoSink(path, prores4444MovEncoding(), options, error);
   if (extension == "png") return openSinglePngSink(path, options, error);
-  error = "cannot write '" + path + "': the extension must be .mp4, .mov or .png (or a numbered .png like out/%04d.png)";
+  error =
+      "cannot write '" + path + "': the extension must be .mp4, .mov or .png (or a numbered .png like out/%04d.png)";
   return nullptr;
 }
 

@@ -23,8 +23,7 @@ std::unique_ptr<FrameSource> stillImage(Image picture, bool hasAlpha, const Sour
 
 }  // namespace
 
-std::unique_ptr<FrameSource> openFileSource(const std::string& path, const SourceOptions& options,
-                                            std::string& error) {
+std::unique_ptr<FrameSource> openFileSource(const std::string& path, const SourceOptions& options, std::string& error) {
   if (std::optional<FrameNumberPattern> pattern = FrameNumberPattern::parse(path))
     return ImageSequenceSource::open(path, *pattern, options.fps, error);
   if (!checkReadableFile(path, error)) return nullptr;

@@ -13,8 +13,7 @@ constexpr long kFirstFrameNumber = 1;
 
 class PngSequenceSink final : public FrameSink {
  public:
-  PngSequenceSink(const std::string& path, const FrameNumberPattern& pattern)
-      : path_(path), pattern_(pattern) {}
+  PngSequenceSink(const std::string& path, const FrameNumberPattern& pattern) : path_(path), pattern_(pattern) {}
 
   bool write(const Image& premultiplied, std::string& error) override {
     if (finished_) {
@@ -30,7 +29,8 @@ class PngSequenceSink final : public FrameSink {
 
   bool finish(std::string& error) override {
     if (finished_ || frames_.empty()) {
-      error = "cannot write '" + path_ + "': " + (finished_ ? "the output is already finished" : "no frame was written");
+      error =
+          "cannot write '" + path_ + "': " + (finished_ ? "the output is already finished" : "no frame was written");
       return false;
     }
     for (TemporaryFile& frame : frames_)

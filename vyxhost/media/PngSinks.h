@@ -13,7 +13,6 @@ std::unique_ptr<FrameSink> openPngSequenceSink(const std::string& path, const Fr
                                                const SinkOptions& options, std::string& error);
 
 // One PNG holding the last frame written.
-std::unique_ptr<FrameSink> openSinglePngSink(const std::string& path, const SinkOptions& options,
-                                             std::string& error);
+std::unique_ptr<FrameSink> openSinglePngSink(const std::string& path, const SinkOptions& options, std::string& error);
 
 }  // namespace vyxhost

@@ -5,9 +5,7 @@ namespace vyxhost {
 namespace {
 
 // round(value / 255) for 0 <= value <= 255 * 255.
-inline std::uint8_t divideBy255(unsigned value) {
-  return static_cast<std::uint8_t>((value + 127u) / 255u);
-}
+inline std::uint8_t divideBy255(unsigned value) { return static_cast<std::uint8_t>((value + 127u) / 255u); }
 
 }  // namespace
 
@@ -36,8 +34,8 @@ void unpremultiply(const std::uint8_t* premultiplied, std::uint8_t* straight, st
   }
 }
 
-void compositeOver(const std::uint8_t* premultiplied, const std::array<std::uint8_t, 3>& background,
-                   std::uint8_t* rgb, std::size_t pixelCount) {
+void compositeOver(const std::uint8_t* premultiplied, const std::array<std::uint8_t, 3>& background, std::uint8_t* rgb,
+                   std::size_t pixelCount) {
   for (std::size_t i = 0; i < pixelCount; ++i, premultiplied += 4, rgb += 3) {
     const unsigned transparency = 255u - premultiplied[3];
     for (int c = 0; c < 3; ++c) {

@@ -12,7 +12,7 @@ namespace vyxhost {
 void premultiplyInPlace(std::uint8_t* rgba, std::size_t pixelCount);
 void unpremultiply(const std::uint8_t* premultiplied, std::uint8_t* straight, std::size_t pixelCount);
 // Composites over an opaque colour into RGB24 (three bytes a pixel).
-void compositeOver(const std::uint8_t* premultiplied, const std::array<std::uint8_t, 3>& background,
-                   std::uint8_t* rgb, std::size_t pixelCount);
+void compositeOver(const std::uint8_t* premultiplied, const std::array<std::uint8_t, 3>& background, std::uint8_t* rgb,
+                   std::size_t pixelCount);
 
 }  // namespace vyxhost

@@ -10,8 +10,7 @@ namespace {
 
 class SinglePngSink final : public FrameSink {
  public:
-  SinglePngSink(const std::string& path, TemporaryFile temporary)
-      : path_(path), temporary_(std::move(temporary)) {}
+  SinglePngSink(const std::string& path, TemporaryFile temporary) : path_(path), temporary_(std::move(temporary)) {}
 
   bool write(const Image& premultiplied, std::string& error) override {
     if (finished_) {
@@ -25,7 +24,8 @@ class SinglePngSink final : public FrameSink {
 
   bool finish(std::string& error) override {
     if (finished_ || !written_) {
-      error = "cannot write '" + path_ + "': " + (finished_ ? "the output is already finished" : "no frame was written");
+      error =
+          "cannot write '" + path_ + "': " + (finished_ ? "the output is already finished" : "no frame was written");
       return false;
     }
     if (!encodePngFile(temporary_.path(), path_, last_, error) || !temporary_.commit(error)) return false;
