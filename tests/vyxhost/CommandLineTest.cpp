@@ -1,0 +1,83 @@
+// Option scanning and the strict value readers behind every command.
+#include <gtest/gtest.h>
+
+#include "vyxhost/CommandLine.h"
+#include "vyxhost/ValueParsing.h"
+
+namespace {
+
+using namespace vyxhost;
+
+const std::vector<OptionSpec> kSpecs = {{"input", 'i'}, {"set", 0, true, true}, {"pot", 0, false}};
+
+TEST(CommandLine, ReadsEveryFormOfAnOption) {
+  ParsedOptions options;
+  Failure failure;
+  ASSERT_TRUE(parseOptions({"-i", "a.png", "--set", "A=1", "--set=B=2", "--pot"}, kSpecs, options, failure))
+      << failure.message;
+  EXPECT_EQ(options.value("input"), "a.png");
+  EXPECT_EQ(options.all("set"), (std::vector<std::string>{"A=1", "B=2"}));
+  EXPECT_TRUE(options.has("pot"));
+  EXPECT_FALSE(options.has("output"));
+  EXPECT_EQ(options.value("output", "none"), "none");
+}
+
+struct RefusedLine {
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+class RefusedCommandLine : public testing::TestWithParam<RefusedLine> {};
+
+TEST_P(RefusedCommandLine, SaysWhy) {
+  ParsedOptions options;
+  Failure failure;
+  EXPECT_FALSE(parseOptions(GetParam().arguments, kSpecs, options, failure));
+  EXPECT_EQ(failure.status, kExitBadArguments);
+  EXPECT_EQ(failure.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedCommandLine,
+    testing::Values(RefusedLine{{"--output", "x"}, "unknown option \"--output\""},
+                    RefusedLine{{"-x"}, "unknown option \"-x\""},
+                    RefusedLine{{"stray"}, "unexpected argument \"stray\""},
+                    RefusedLine{{"--input"}, "option --input needs a value"},
+                    RefusedLine{{"-i", "a", "--input", "b"}, "option --input is given more than once"},
+                    RefusedLine{{"--pot=1"}, "option --pot takes no value"}));
+
+TEST(ValueParsing, SizesAreWholeSidesFromOneUp) {
+  Size size;
+  ASSERT_TRUE(parseSize("1280x720", size));
+  EXPECT_EQ(size.width, 1280);
+  EXPECT_EQ(size.height, 720);
+  for (const char* bad : {"", "1280", "1280x", "x720", "0x720", "1280x0", "-1x5", "12.5x4", "1280X720", " 1x1",
+                          "1x1 ", "99999x1", "1x2x3"})
+    EXPECT_FALSE(parseSize(bad, size)) << bad;
+}
+
+TEST(ValueParsing, NumbersAreWholeTextsAndFinite) {
+  double value = 0;
+  ASSERT_TRUE(parseNumber("-1.5e1", value));
+  EXPECT_EQ(value, -15.0);
+  for (const char* bad : {"", " 1", "1 ", "1,5", "one", "nan", "inf", "1e999"})
+    EXPECT_FALSE(parseNumber(bad, value)) << bad;
+  long count = 0;
+  ASSERT_TRUE(parseCount("12", count));
+  EXPECT_EQ(count, 12);
+  for (const char* bad : {"0", "-3", "+3", "2.0", "3x"}) EXPECT_FALSE(parseCount(bad, count)) << bad;
+}
+
+TEST(ValueParsing, ColoursByHexTripleOrName) {
+  std::array<std::uint8_t, 3> colour{};
+  ASSERT_TRUE(parseColour("#10a0Ff", colour));
+  EXPECT_EQ(colour, (std::array<std::uint8_t, 3>{16, 160, 255}));
+  ASSERT_TRUE(parseColour("0,128,255", colour));
+  EXPECT_EQ(colour, (std::array<std::uint8_t, 3>{0, 128, 255}));
+  ASSERT_TRUE(parseColour("white", colour));
+  EXPECT_EQ(colour, (std::array<std::uint8_t, 3>{255, 255, 255}));
+  for (const char* bad : {"", "#12345", "#1234567", "#12345g", "1,2", "1,2,256", "red-ish"})
+    EXPECT_FALSE(parseColour(bad, colour)) << bad;
+}
+
+}  // namespace
