@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "vyxhost/performer/Choreography.h"
 #include "vyxhost/performer/Skeleton.h"
@@ -114,6 +115,10 @@ struct PictureSize {
   int width, height;
 };
 
+void PrintTo(const PictureSize& size, std::ostream* os) {
+  *os << size.width << "x" << size.height;
+}
+
 class PerformerStageTest : public testing::TestWithParam<PictureSize> {};
 
 TEST_P(PerformerStageTest, SolesStayOnTheGroundAndTheFigureInThePicture) {
@@ -164,6 +169,33 @@ TEST(PerformerBodyTest, TurningSwapsWhichSideIsInFront) {
   }
 }
 
+TEST(PerformerBodyTest, AFootOnTheGroundStaysPutWhileTheBodyWalksOverIt) {
+  const Stage stage = stageFor(1280, 720);
+  const float tolerance = 0.002f * stage.figureHeight;
+  int plantedSteps = 0;
+  double walked = 0;
+  for (double t = 0; t < kRoutineSeconds; t += kStep) {
+    const PerformerMotion now = motionAt(t, stageWidthOf(stage));
+    const PerformerMotion then = motionAt(t + kStep, stageWidthOf(stage));
+    if (now.walkAmount < 1.0 || then.walkAmount < 1.0) continue;
+    const PosedFigure a = poseFigure(now, stage), b = poseFigure(then, stage);
+    walked += std::fabs(part(b, BodyPartId::Pelvis).points[0].x - part(a, BodyPartId::Pelvis).points[0].x);
+    for (BodyPartId foot : {BodyPartId::LeftFoot, BodyPartId::RightFoot}) {
+      const BodyPart& before = part(a, foot);
+      const BodyPart& after = part(b, foot);
+      // The heel resting on the ground in both poses.
+      const auto onGround = [&](const BodyPart& p) {
+        return std::fabs(p.points[0].y + p.radius[0] - stage.groundY) < tolerance;
+      };
+      if (!onGround(before) || !onGround(after)) continue;
+      ++plantedSteps;
+      EXPECT_NEAR(after.points[0].x, before.points[0].x, tolerance) << "foot slides at " << t;
+    }
+  }
+  EXPECT_GT(walked, 0.5 * (stage.rightX - stage.leftX));
+  EXPECT_GT(plantedSteps, 100);
+}
+
 TEST(PerformerBodyTest, ToesPointAndTheHairSitsBehindAsTheFigureFaces) {
   const Stage stage = stageFor(1280, 720);
   for (double heading : {kPi / 2, -kPi / 2}) {
@@ -182,7 +214,7 @@ TEST(PerformerBodyTest, ToesPointAndTheHairSitsBehindAsTheFigureFaces) {
 }
 
 TEST(PerformerBodyTest, LegsAndArmsSwingInOppositionWhileWalking) {
-  // Whichever leg is forward, the arm of the same side is back.
+  // Whichever foot is forward, the arm of the same side is back.
   const Stage stage = stageFor(1280, 720);
   int checked = 0;
   for (double phase = 0; phase < 2 * kPi; phase += 0.25) {
@@ -191,13 +223,13 @@ TEST(PerformerBodyTest, LegsAndArmsSwingInOppositionWhileWalking) {
     m.walkPhase = phase;
     m.walkAmount = 1.0;
     const PosedFigure figure = poseFigure(m, stage);
-    const float leftKnee = part(figure, BodyPartId::LeftShin).points[0].x;
-    const float rightKnee = part(figure, BodyPartId::RightShin).points[0].x;
+    const float leftAnkle = part(figure, BodyPartId::LeftShin).points[1].x;
+    const float rightAnkle = part(figure, BodyPartId::RightShin).points[1].x;
     const float leftElbow = part(figure, BodyPartId::LeftForearm).points[0].x;
     const float rightElbow = part(figure, BodyPartId::RightForearm).points[0].x;
-    if (std::fabs(leftKnee - rightKnee) < 0.05f * stage.figureHeight) continue;
+    if (std::fabs(leftAnkle - rightAnkle) < 0.05f * stage.figureHeight) continue;
     ++checked;
-    EXPECT_LT((leftKnee - rightKnee) * (leftElbow - rightElbow), 0) << "phase " << phase;
+    EXPECT_LT((leftAnkle - rightAnkle) * (leftElbow - rightElbow), 0) << "phase " << phase;
   }
   EXPECT_GT(checked, 10);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 
 #include "vyxhost/performer/Rasteriser.h"
@@ -104,9 +105,11 @@ struct CapsuleCase {
   float ra, rb;
 };
 
-class CapsuleGeometryTest : public testing::TestWithParam<CapsuleCase> {};
+void PrintTo(const CapsuleCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(CapsuleGeometryTest, MatchesTheHullOfItsEndDiscs) {
+class PerformerCapsuleTest : public testing::TestWithParam<CapsuleCase> {};
+
+TEST_P(PerformerCapsuleTest, MatchesTheHullOfItsEndDiscs) {
   const CapsuleCase& c = GetParam();
   Image image = blank(64, 64);
   fillCapsule(image, c.a, c.b, c.ra, c.rb, kColour);
@@ -133,7 +136,7 @@ TEST_P(CapsuleGeometryTest, MatchesTheHullOfItsEndDiscs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shapes, CapsuleGeometryTest,
+    Shapes, PerformerCapsuleTest,
     testing::Values(CapsuleCase{"Even", {12, 14}, {50, 40}, 7, 7},
                     CapsuleCase{"TaperedDown", {10, 32}, {54, 30}, 12, 4},
                     CapsuleCase{"TaperedUp", {32, 8}, {30, 56}, 3, 10},

@@ -2,7 +2,10 @@
 // the options, frames that depend on the frame's time alone, and its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "vyxhost/FrameSource.h"
@@ -31,6 +34,8 @@ struct OptionsCase {
   double fps;
   long frameCount;
 };
+
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
 class PerformerOptionsTest : public testing::TestWithParam<OptionsCase> {};
 

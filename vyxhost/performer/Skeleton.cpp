@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vyxhost/performer/BodySpace.h"
+#include "vyxhost/performer/Gait.h"
+
 namespace vyxhost::performer {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Body proportions in figure heights (sole to crown). Body space: `side`
-// points to the figure's own right, `up` up from the ground, `forward` the
-// way it faces.
-constexpr double kHipHeight = 0.51;
-constexpr double kHipSide = 0.052;
+// Upper-body proportions in figure heights; the legs' are in BodySpace.h.
 constexpr double kPelvisRadius = 0.062;
-constexpr double kThighLength = 0.245, kThighRadiusTop = 0.062, kThighRadiusKnee = 0.048;
-constexpr double kShinLength = 0.235, kShinRadiusKnee = 0.046, kShinRadiusAnkle = 0.033;
-constexpr double kFootLength = 0.075, kFootRadiusHeel = 0.033, kFootRadiusToe = 0.025;
 constexpr double kTorsoBottom = 0.505, kTorsoTop = 0.80, kTorsoRounding = 0.035;
 constexpr double kShoulderWidth = 0.25, kChestDepth = 0.15;  // silhouette across the shoulders
 constexpr double kHipWidth = 0.215, kHipDepth = 0.13;         // and across the hips
@@ -31,9 +27,7 @@ constexpr double kHeadHeight = 0.92, kHeadRadius = 0.072;
 constexpr double kHairUp = 0.012, kHairBack = 0.016, kHairRadius = 0.076;
 
 // Gait and gesture angles in radians.
-constexpr double kThighSwing = 0.42;
-constexpr double kKneeBendSwing = 0.8, kKneeBendStance = 0.06;
-constexpr double kArmSwing = 0.38;
+constexpr double kArmSwing = 0.38, kArmSwingLag = 0.3;
 constexpr double kArmHangOut = 0.14;  // hanging arms clear the hips from the front
 constexpr double kArmRaised = 2.6;    // about 30 degrees off vertical
 constexpr double kElbowBendHanging = 0.25, kElbowBendSwing = 0.35, kElbowBendRaised = 0.1;
@@ -48,12 +42,6 @@ const Colour kShoes = {0.46f, 0.40f, 0.36f};
 // stay readable. Every colour stays bright enough for a luma key.
 constexpr double kFarSideShade = 0.82;
 
-struct Vec3 {
-  double side = 0, up = 0, forward = 0;
-};
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.side + b.side, a.up + b.up, a.forward + b.forward}; }
-Vec3 operator*(Vec3 a, double s) { return {a.side * s, a.up * s, a.forward * s}; }
-
 // A limb direction: hanging straight down, swung forward by `flex`, then
 // swung out to the limb's side (`sideSign` +1 right, -1 left) by `spread`.
 Vec3 limbDirection(double flex, double spread, double sideSign) {
@@ -61,33 +49,14 @@ Vec3 limbDirection(double flex, double spread, double sideSign) {
           std::sin(flex)};
 }
 
-struct Leg {
-  Vec3 hip, knee, ankle, toe;
-};
-
-Leg poseLeg(double sideSign, double phase, double amount) {
-  // The thigh swings forward while the cycle's cosine is positive; the knee
-  // bends most as it passes under the hip and is nearly straight in stance.
-  const double thighFlex = kThighSwing * amount * std::sin(phase);
-  const double kneeBend =
-      kKneeBendStance + kKneeBendSwing * amount * std::pow(std::max(0.0, std::cos(phase)), 1.5);
-  const double shinFlex = thighFlex - kneeBend;
-  const double footFlex = kPi / 2.0 + std::clamp(0.5 * shinFlex, -0.5, 0.3);
-  Leg leg;
-  leg.hip = {sideSign * kHipSide, kHipHeight, 0.0};
-  leg.knee = leg.hip + limbDirection(thighFlex, 0.0, sideSign) * kThighLength;
-  leg.ankle = leg.knee + limbDirection(shinFlex, 0.0, sideSign) * kShinLength;
-  leg.toe = leg.ankle + limbDirection(footFlex, 0.0, sideSign) * kFootLength;
-  return leg;
-}
-
 struct Arm {
   Vec3 shoulder, elbow, wrist, hand;
 };
 
 Arm poseArm(double sideSign, double phase, double amount, double raise, double plane) {
-  // Arms swing against the leg of their own side.
-  const double swing = -kArmSwing * amount * std::sin(phase);
+  // Arms swing against the leg of their own side: furthest back just after
+  // its foot lands, level as the feet pass each other.
+  const double swing = -kArmSwing * amount * std::cos(phase - kArmSwingLag);
   const double flex = swing * (1.0 - raise) + kArmRaised * raise * (1.0 - plane);
   const double spread = kArmHangOut * (1.0 - raise) + kArmRaised * raise * plane;
   const double elbowBend =
@@ -186,7 +155,7 @@ BodyPart torso(const Camera& camera) {
   return part;
 }
 
-double lowestPoint(const Leg& leg) {
+double lowestPoint(const LegPose& leg) {
   return std::min(leg.ankle.up - kFootRadiusHeel, leg.toe.up - kFootRadiusToe);
 }
 
@@ -206,13 +175,14 @@ Stage stageFor(int width, int height) {
 
 PosedFigure poseFigure(const PerformerMotion& motion, const Stage& stage) {
   const double amount = std::clamp(motion.walkAmount, 0.0, 1.0);
-  // Index 0 is the left side, 1 the right; the legs are half a cycle apart.
+  // Index 0 is the left side, 1 the right; the arms, like the legs, swing
+  // half a cycle apart.
   const double sideSign[2] = {-1.0, 1.0};
   const double phase[2] = {motion.walkPhase + kPi, motion.walkPhase};
-  Leg legs[2];
+  LegPose legs[2];
+  poseLegs(motion.walkPhase, amount, legs);
   Arm arms[2];
   for (int s = 0; s < 2; ++s) {
-    legs[s] = poseLeg(sideSign[s], phase[s], amount);
     arms[s] = poseArm(sideSign[s], phase[s], amount, std::clamp(motion.armRaise[s], 0.0, 1.0),
                       std::clamp(motion.armRaisePlane[s], 0.0, 1.0));
   }
@@ -242,7 +212,7 @@ PosedFigure poseFigure(const PerformerMotion& motion, const Stage& stage) {
       {BodyPartId::LeftThigh, BodyPartId::LeftShin, BodyPartId::LeftFoot},
       {BodyPartId::RightThigh, BodyPartId::RightShin, BodyPartId::RightFoot}};
   for (int s = 0; s < 2; ++s) {
-    const Leg& leg = legs[s];
+    const LegPose& leg = legs[s];
     // The thigh is drawn from a little below the hip joint so its rounded
     // top meets the shirt's hem instead of bulging over it; the pelvis
     // fills in above.
