@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "vyxhost/performer/Choreography.h"
+#include "vyxhost/performer/Gait.h"
 #include "vyxhost/performer/Skeleton.h"
 
 namespace {
@@ -194,6 +195,31 @@ TEST(PerformerBodyTest, AFootOnTheGroundStaysPutWhileTheBodyWalksOverIt) {
   }
   EXPECT_GT(walked, 0.5 * (stage.rightX - stage.leftX));
   EXPECT_GT(plantedSteps, 100);
+}
+
+double distance(Vec3 a, Vec3 b) {
+  return std::sqrt((a.side - b.side) * (a.side - b.side) + (a.up - b.up) * (a.up - b.up) +
+                   (a.forward - b.forward) * (a.forward - b.forward));
+}
+
+TEST(PerformerBodyTest, LegsKeepTheirLengthsAndKneesBendForward) {
+  for (double amount : {0.0, 0.3, 1.0}) {
+    for (double phase = -1.0; phase < 14.0; phase += 0.1) {
+      LegPose legs[2];
+      poseLegs(phase, amount, legs);
+      for (const LegPose& leg : legs) {
+        EXPECT_NEAR(distance(leg.hip, leg.knee), kThighLength, 1e-6) << phase;
+        EXPECT_NEAR(distance(leg.knee, leg.ankle), kShinLength, 1e-6) << phase;
+        EXPECT_NEAR(distance(leg.ankle, leg.toe), kFootLength, 1e-6) << phase;
+        EXPECT_EQ(leg.knee.side, leg.hip.side);  // legs swing straight ahead
+        // The knee lies ahead of the line from the hip to the ankle.
+        const double ahead = (leg.knee.forward - leg.hip.forward) * (leg.ankle.up - leg.hip.up) -
+                             (leg.knee.up - leg.hip.up) * (leg.ankle.forward - leg.hip.forward);
+        EXPECT_LE(ahead, 1e-9) << phase;
+        EXPECT_GT(leg.toe.forward, leg.ankle.forward) << phase;
+      }
+    }
+  }
 }
 
 TEST(PerformerBodyTest, ToesPointAndTheHairSitsBehindAsTheFigureFaces) {
