@@ -249,7 +249,7 @@ std::string renderUsage() {
          "      --preset FILE     a JSON object of parameter names to values\n"
          "      --size WxH        the host viewport (default: the input's size)\n"
          "      --fps N           frame rate (default: the input's; 30 for images)\n"
-         "      --frames N        how many frames (default: the whole input)\n"
+         "      --frames N        how many frames (default: the whole input; one for an image)\n"
          "      --duration S      how many seconds, instead of --frames\n"
          "      --start S         host time of the first frame (default 0)\n"
          "      --bpm N           tempo of the bar phase, 4 beats a bar (default 120)\n"

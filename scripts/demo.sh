@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what it needs (Debian packages, through apt), builds, and renders
+# the built-in performer through the plug-in to out/demo.mp4, with a contact
+# sheet of the result in out/demo-sheet.png. Extra arguments go to
+# `vyxhost render` (e.g. --set Material=Sparks, --size 640x360).
+# Safe to run again: installs nothing that is already there and rebuilds
+# only what changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/deps.sh
+install_deps
+source scripts/lib/build.sh
+configure_and_build
+mkdir -p out
+# Nine copies of the whole stage, the hue stepping a full third of the colour
+# wheel at every bar (120 bpm: every 2 s).
+build/vyxhost render -o out/demo.mp4 --sheet out/demo-sheet.png \
+  --set Cols=3 --set Rows=3 --set Scale=0.34 --set Cycle=1 "$@"
