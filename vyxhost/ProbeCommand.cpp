@@ -79,7 +79,8 @@ void printTable(const PluginDescription& description, const std::vector<ProbedPa
     std::string labels;
     for (std::size_t option = 0; option < parameter.optionLabels.size(); ++option)
       labels += (option ? ", " : "") + std::to_string(option) + " \"" + parameter.optionLabels[option] + "\"";
-    std::fprintf(out, "%*s options: %s\n", static_cast<int>(widths[0] + 2), "", labels.c_str());
+    // Under the name column.
+    std::fprintf(out, "%*s options: %s\n", static_cast<int>(widths[0] + 3), "", labels.c_str());
   }
 }
 
