@@ -100,7 +100,10 @@ TEST(PerformerBodyTest, RoutineIsContinuousAndWalksTheWayItFaces) {
     const double moved = m.across - previous.across;
     if (std::fabs(moved) > 1e-9) {
       EXPECT_GT(moved * std::sin(m.heading), 0) << "walks backwards at " << t;
-      EXPECT_GT(std::fabs(std::sin(m.heading)), 0.99) << "walks while turning at " << t;
+      // Turning only as it slows down or sets off, never at full speed.
+      if (m.walkAmount == 1.0) {
+        EXPECT_GT(std::fabs(std::sin(m.heading)), 0.999) << t;
+      }
     }
     reachedLeft = std::min(reachedLeft, m.across);
     reachedRight = std::max(reachedRight, m.across);

@@ -194,8 +194,7 @@ TEST_F(PerformerPictureTest, RaisedArmsReachAboveTheHead) {
 TEST_F(PerformerPictureTest, FigureIsWiderFacingTheViewerThanInProfile) {
   const Frame& facing = best([](const Frame& f) { return std::cos(f.motion.heading); });
   const Frame& profile = best([](const Frame& f) {
-    return std::fabs(std::sin(f.motion.heading)) - f.motion.walkAmount -
-           f.motion.armRaise[0] - f.motion.armRaise[1];
+    return std::fabs(std::sin(f.motion.heading)) - f.motion.armRaise[0] - f.motion.armRaise[1];
   });
   ASSERT_GT(std::cos(facing.motion.heading), 0.95);
   ASSERT_GT(std::fabs(std::sin(profile.motion.heading)), 0.99);

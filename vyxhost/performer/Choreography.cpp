@@ -9,6 +9,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Fraction of a walk spent speeding up (and again slowing down) at its ends.
 constexpr double kRampFraction = 0.15;
+// How long before a walk ends the turn begins, and after the next starts it ends.
+constexpr double kTurnOverlap = 0.35;
 
 double smoothstep(double edge0, double edge1, double x) {
   const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
@@ -38,32 +40,11 @@ WalkProgress walkProgress(double u) {
   return {topSpeed * (u - kRampFraction / 2.0), 1.0};
 }
 
-PerformerMotion walk(double u, bool towardsRight, double stageWidthInFigureHeights) {
-  const WalkProgress progress = walkProgress(u);
-  PerformerMotion motion;
-  motion.across = towardsRight ? progress.covered : 1.0 - progress.covered;
-  motion.heading = towardsRight ? kPi / 2.0 : -kPi / 2.0;
-  motion.walkPhase =
-      2.0 * kPi * progress.covered * stageWidthInFigureHeights / kStrideLength;
-  motion.walkAmount = progress.speed;
-  // The arm on the viewer's side (right when facing right) rises forward.
-  const int nearArm = towardsRight ? 1 : 0;
-  motion.armRaise[nearArm] = bump(u, 0.35, 0.75, 0.12);
-  motion.armRaisePlane[nearArm] = 0.0;
-  return motion;
-}
-
-PerformerMotion turn(double u, bool atRightEnd) {
-  PerformerMotion motion;
-  motion.across = atRightEnd ? 1.0 : 0.0;
+// Heading through one turn, `u` from 0 to 1: from facing the end it walked
+// to, through facing the viewer, to facing back the way it came.
+double turnHeading(double u, bool atRightEnd) {
   const double swing = kPi * smoothstep(0.0, 1.0, u);
-  motion.heading = atRightEnd ? kPi / 2.0 - swing : -kPi / 2.0 + swing;
-  // Both arms go up sideways while the figure faces the viewer.
-  for (int arm = 0; arm < 2; ++arm) {
-    motion.armRaise[arm] = bump(u, 0.1, 0.9, 0.3);
-    motion.armRaisePlane[arm] = 1.0;
-  }
-  return motion;
+  return atRightEnd ? kPi / 2.0 - swing : -kPi / 2.0 + swing;
 }
 
 }  // namespace
@@ -73,11 +54,44 @@ PerformerMotion motionAt(double seconds, double stageWidthInFigureHeights) {
   double t = std::fmod(seconds, kRoutineSeconds);
   if (t < 0.0) t += kRoutineSeconds;
   const double half = kWalkSeconds + kTurnSeconds;
+  // First half: walk right, stand at the right end; second half: the mirror.
   const bool secondHalf = t >= half;
-  if (secondHalf) t -= half;
-  // First half: walk right, turn at the right end; second half: the mirror.
-  if (t < kWalkSeconds) return walk(t / kWalkSeconds, !secondHalf, stageWidthInFigureHeights);
-  return turn((t - kWalkSeconds) / kTurnSeconds, !secondHalf);
+  const bool towardsRight = !secondHalf;
+  const double local = secondHalf ? t - half : t;
+
+  PerformerMotion motion;
+  motion.heading = towardsRight ? kPi / 2.0 : -kPi / 2.0;
+  if (local < kWalkSeconds) {
+    const double u = local / kWalkSeconds;
+    const WalkProgress progress = walkProgress(u);
+    motion.across = towardsRight ? progress.covered : 1.0 - progress.covered;
+    motion.walkPhase = 2.0 * kPi * progress.covered * stageWidthInFigureHeights / kStrideLength;
+    motion.walkAmount = progress.speed;
+    // The arm on the viewer's side (right when facing right) rises forward.
+    const int nearArm = towardsRight ? 1 : 0;
+    motion.armRaise[nearArm] = bump(u, 0.35, 0.75, 0.12);
+    motion.armRaisePlane[nearArm] = 0.0;
+  } else {
+    motion.across = towardsRight ? 1.0 : 0.0;
+    // Both arms go up sideways while the figure stands facing the viewer.
+    const double u = (local - kWalkSeconds) / kTurnSeconds;
+    for (int arm = 0; arm < 2; ++arm) {
+      motion.armRaise[arm] = bump(u, 0.02, 0.98, 0.35);
+      motion.armRaisePlane[arm] = 1.0;
+    }
+  }
+
+  // Each turn starts while the walk slows down and ends once the next walk
+  // is under way, so the figure is never quite still. The second turn runs
+  // on past the end of the routine into the start of the next.
+  const double turnLength = kTurnSeconds + 2.0 * kTurnOverlap;
+  for (double candidate : {t, t + kRoutineSeconds}) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const double u = (candidate - (turn * half + kWalkSeconds - kTurnOverlap)) / turnLength;
+      if (u >= 0.0 && u <= 1.0) motion.heading = turnHeading(u, turn == 0);
+    }
+  }
+  return motion;
 }
 
 }  // namespace vyxhost::performer

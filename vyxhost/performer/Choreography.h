@@ -20,8 +20,10 @@ constexpr double kStrideLength = 0.7;
 
 // The routine repeats every kRoutineSeconds: walk right across the stage in
 // profile, stop and turn round through facing the viewer with both arms
-// raised, walk back left, turn again. Mid-walk the arm nearer the viewer
-// rises forward, so an arm goes up every few seconds.
+// raised, walk back left, turn again. Turning begins as the walk slows and
+// ends as the next gets going, so the figure is never still for long.
+// Mid-walk the arm nearer the viewer rises forward, so an arm goes up every
+// few seconds.
 constexpr double kWalkSeconds = 3.5;
 constexpr double kTurnSeconds = 1.5;
 constexpr double kRoutineSeconds = 2.0 * (kWalkSeconds + kTurnSeconds);

@@ -163,13 +163,15 @@ double lowestPoint(const LegPose& leg) {
 
 Stage stageFor(int width, int height) {
   Stage stage;
-  // Tall enough to read, with headroom for raised arms. Arms raised out to
-  // the side reach about a third of the height from the pelvis, so narrow
-  // pictures shrink the figure to keep it inside at both ends of the walk.
+  // Tall enough to read, with headroom for raised arms; narrow pictures
+  // shrink the figure so it keeps some room to walk.
   stage.figureHeight = std::min(0.74f * height, 0.64f * width);
   stage.groundY = 0.93f * height;
-  stage.leftX = 0.22f * width;
-  stage.rightX = 0.78f * width;
+  // An arm held straight out to the side reaches half a figure height from
+  // the pelvis: the walk ends that far from the picture's edges.
+  const float margin = std::max(0.22f * width, 0.5f * stage.figureHeight);
+  stage.leftX = margin;
+  stage.rightX = width - margin;
   return stage;
 }
 
