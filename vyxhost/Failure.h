@@ -9,6 +9,7 @@ enum ExitStatus : int {
   kExitRunFailed = 1,       // input, output, GL or a frame the plug-in refused
   kExitBadArguments = 2,    // command line, parameter values, preset file
   kExitPluginUnusable = 3,  // the plug-in does not load or makes no instance
+  kExitInterrupted = 130,   // stopped by SIGINT or SIGTERM, as shells report a Ctrl-C
 };
 
 // What went wrong, as the one line the user sees, and the status to exit with.

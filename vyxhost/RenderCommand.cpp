@@ -1,6 +1,9 @@
 #include "vyxhost/RenderCommand.h"
 
+#include <signal.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -18,6 +21,21 @@ namespace vyxhost {
 namespace {
 
 constexpr double kStillFramesPerSecond = 30.0;
+
+// Set by SIGINT or SIGTERM; the frame loop stops at the next frame, so the
+// outputs are abandoned through their own clean-up and nothing half-written
+// stays behind.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) { stopRequested = 1; }
+
+void catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = requestStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 bool readNumberOption(const ParsedOptions& parsed, const std::string& name, double& value, Failure& failure) {
   if (!parsed.has(name)) return true;
@@ -127,6 +145,10 @@ struct RenderRun {
     Image picture;
     Image result;
     for (long frame = 0; limit < 0 || frame < limit; ++frame) {
+      if (stopRequested) {
+        progress.finish();
+        return failure.set(kExitInterrupted, "interrupted at frame " + std::to_string(frame + 1) + ", nothing written");
+      }
       std::string error;
       if (!source->next(picture, error)) {
         if (error.empty()) break;
@@ -221,6 +243,7 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
 }
 
 bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failure) {
+  catchStopSignals();
   RenderRun run(options);
   const bool rendered = run.prepare(failure) && run.renderFrames(failure) && run.finishOutputs(failure);
   run.close();

@@ -16,7 +16,7 @@ std::string usageText() {
          "\n"
          "exit status: 0 done, 1 the run failed (input, output, GL or a frame the plug-in\n"
          "refused), 2 bad command line, parameter value or preset, 3 the plug-in does not\n"
-         "load or makes no instance.\n";
+         "load or makes no instance, 130 interrupted (nothing written).\n";
 }
 
 }  // namespace vyxhost

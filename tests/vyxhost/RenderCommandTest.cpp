@@ -93,6 +93,18 @@ TEST(RenderCommand, ContactSheetIsAGridOfFramesOverTheBackground) {
   EXPECT_EQ(emptySlot[2], 48);
 }
 
+// Ctrl-C during a render: the temporary outputs go, nothing is left under
+// the target names, and the exit status says it was interrupted.
+TEST(RenderCommand, InterruptedRenderLeavesNothing) {
+  TemporaryFolder folder;
+  const RunResult run = vyxhosttest::runVyxhostInterrupted(
+      {"render", "--size", "32x18", "--frames", "100000", "-o", "clip.mp4", "--sheet", "sheet.png"}, folder.path(),
+      [&] { return !folder.entries().empty(); });  // the output's temporary file is there: frames are running
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_EQ(run.err.rfind("vyxhost: interrupted at frame ", 0), 0u) << run.err;
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+}
+
 class AlphaRoundTrip : public testing::TestWithParam<bool> {};
 
 // With "Mix" 0 the plug-in hands its input back; whatever straight-alpha

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,11 @@ std::string readWholeFile(const std::string& path) {
 }  // namespace
 
 RunResult runVyxhost(const std::vector<std::string>& arguments, const std::string& folder) {
+  return runVyxhostInterrupted(arguments, folder, [] { return false; });
+}
+
+RunResult runVyxhostInterrupted(const std::vector<std::string>& arguments, const std::string& folder,
+                                const std::function<bool()>& ready) {
   // The streams go to files: a pipe would need reading while the child runs.
   TemporaryFolder streams;
   const std::string outPath = streams.file("out");
@@ -46,8 +52,25 @@ RunResult runVyxhost(const std::vector<std::string>& arguments, const std::strin
   }
   RunResult result;
   int waitStatus = 0;
-  if (child > 0 && waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus))
-    result.status = WEXITSTATUS(waitStatus);
+  // A run that ignores the interrupt is killed after this many polls, so a
+  // broken stop makes a failed test, not a hung one.
+  constexpr int kPollsAfterInterrupt = 1500;
+  int pollsSinceInterrupt = -1;
+  while (child > 0) {
+    const pid_t done = waitpid(child, &waitStatus, WNOHANG);
+    if (done == child) {
+      if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+      break;
+    }
+    if (done < 0) break;
+    if (pollsSinceInterrupt < 0 && ready()) {
+      kill(child, SIGINT);
+      pollsSinceInterrupt = 0;
+    } else if (pollsSinceInterrupt >= 0 && ++pollsSinceInterrupt > kPollsAfterInterrupt) {
+      kill(child, SIGKILL);
+    }
+    usleep(20000);
+  }
   result.out = readWholeFile(outPath);
   result.err = readWholeFile(errPath);
   return result;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct RunResult {
 // Runs the built vyxhost with `arguments`, in `folder` (the current one when
 // empty), with standard input closed, and collects both output streams.
 RunResult runVyxhost(const std::vector<std::string>& arguments, const std::string& folder = {});
+
+// The same, but sends SIGINT as soon as `ready` answers true (asked every
+// 20 ms while the run lasts), as a user pressing Ctrl-C would.
+RunResult runVyxhostInterrupted(const std::vector<std::string>& arguments, const std::string& folder,
+                                const std::function<bool()>& ready);
 
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the object goes.
