@@ -9,9 +9,9 @@ struct LegPose {
 
 // Both legs (index 0 left, 1 right) at `walkPhase` radians through the walk
 // cycle with `walkAmount` (0 standing .. 1 full stride). The hips are placed
-// at kHipHeight; the pelvis height the feet allow shows as the ankles' height
-// below them, so lifting the body until its lowest point meets the ground
-// makes it bob as a walker does.
+// at kHipHeight; where the legs need the pelvis lower, the feet come out
+// that much above the ground, so setting the body's lowest point on the
+// ground makes it bob as a walker does.
 void poseLegs(double walkPhase, double walkAmount, LegPose (&legs)[2]);
 
 }  // namespace vyxhost::performer

@@ -75,7 +75,7 @@ Arm poseArm(double sideSign, double phase, double amount, double raise, double p
 struct Camera {
   double pelvisX, groundY, scale;
   double cosHeading, sinHeading;
-  double lift;  // raises the whole body so the lowest foot touches the ground
+  double lift;  // moves the whole body so its lowest point rests on the ground
   double lean;  // forward shear of everything above the hips
 
   Vec3 placed(Vec3 p) const {
