@@ -39,6 +39,8 @@ std::vector<std::string> render(std::vector<std::string> extra) {
   return arguments;
 }
 
+void PrintTo(const BadInput& testCase, std::ostream* out) { *out << testCase.label; }
+
 class BadInputCase : public testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputCase, OneLineNonZeroStatusNoOutput) {

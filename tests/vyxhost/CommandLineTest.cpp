@@ -27,6 +27,8 @@ struct RefusedLine {
   const char* message;
 };
 
+void PrintTo(const RefusedLine& testCase, std::ostream* out) { *out << testCase.message; }
+
 class RefusedCommandLine : public testing::TestWithParam<RefusedLine> {};
 
 TEST_P(RefusedCommandLine, SaysWhy) {

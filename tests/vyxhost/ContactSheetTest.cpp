@@ -16,6 +16,10 @@ struct SpacingCase {
   std::vector<long> frames;
 };
 
+void PrintTo(const SpacingCase& testCase, std::ostream* out) {
+  *out << testCase.total << " frames, " << testCase.cells << " cells";
+}
+
 class EvenSpacing : public testing::TestWithParam<SpacingCase> {};
 
 TEST_P(EvenSpacing, KeepsFirstAndLastFrames) {

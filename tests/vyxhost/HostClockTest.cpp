@@ -13,6 +13,10 @@ struct PhaseCase {
   double phase;
 };
 
+void PrintTo(const PhaseCase& testCase, std::ostream* out) {
+  *out << testCase.seconds << " s at " << testCase.bpm << " bpm";
+}
+
 class BarPhase : public testing::TestWithParam<PhaseCase> {};
 
 TEST_P(BarPhase, FollowsTheClockAtFourBeatsABar) {

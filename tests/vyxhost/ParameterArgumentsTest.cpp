@@ -27,6 +27,8 @@ struct Accepted {
   float value;
 };
 
+void PrintTo(const Accepted& testCase, std::ostream* out) { *out << testCase.argument; }
+
 class AcceptedSetting : public testing::TestWithParam<Accepted> {};
 
 TEST_P(AcceptedSetting, ResolvesToIndexAndValue) {
@@ -52,6 +54,8 @@ struct Refused {
   const char* argument;
   const char* message;
 };
+
+void PrintTo(const Refused& testCase, std::ostream* out) { *out << testCase.argument; }
 
 class RefusedSetting : public testing::TestWithParam<Refused> {};
 
@@ -106,6 +110,8 @@ struct PresetCase {
   const char* text;
   const char* message;  // how the message starts; empty: accepted
 };
+
+void PrintTo(const PresetCase& testCase, std::ostream* out) { *out << testCase.label; }
 
 class PresetFileCase : public testing::TestWithParam<PresetCase> {};
 

@@ -80,6 +80,8 @@ struct SetCase {
   double value;  // as code 9 answers it
 };
 
+void PrintTo(const SetCase& testCase, std::ostream* out) { *out << testCase.label; }
+
 class ProbeSettings : public testing::TestWithParam<SetCase> {};
 
 TEST_P(ProbeSettings, ReachTheInstance) {

@@ -25,6 +25,8 @@ struct OutputCase {
   bool keepsAlpha;
 };
 
+void PrintTo(const OutputCase& testCase, std::ostream* out) { *out << testCase.output; }
+
 class RenderOutput : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(RenderOutput, HoldsEveryFrameAtTheViewportSize) {
