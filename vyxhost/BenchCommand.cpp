@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "vyxhost/FrameSource.h"
@@ -141,8 +140,8 @@ bool readCount(const ParsedOptions& options, const std::string& name, long fallb
 }  // namespace
 
 std::vector<OptionSpec> benchOptionSpecs() {
-  return {{"size", 0, true, true}, {"frames"}, {"warmup"}, {"plugin"}, {"set", 0, true, true}, {"preset"},
-          {"json", 0, false}};
+  return {{"size", 0, true, true}, {"frames"}, {"warmup"},        {"plugin"},
+          {"set", 0, true, true},  {"preset"}, {"json", 0, false}};
 }
 
 bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {

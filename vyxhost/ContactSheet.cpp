@@ -38,8 +38,8 @@ bool ContactSheet::wants(long frame) const {
 void ContactSheet::add(long frame, const Image& premultiplied) {
   if (!wants(frame) || premultiplied.width <= 0 || premultiplied.height <= 0) return;
   const int width = std::min(layout.cellWidth, premultiplied.width);
-  const int height = std::max(1, static_cast<int>(std::lround(static_cast<double>(premultiplied.height) * width /
-                                                              premultiplied.width)));
+  const int height = std::max(
+      1, static_cast<int>(std::lround(static_cast<double>(premultiplied.height) * width / premultiplied.width)));
   thumbnails.push_back({frame, shrinkPicture(premultiplied, width, height)});
   if (totalFrames >= 0 || static_cast<int>(thumbnails.size()) < 2 * layout.cells) return;
   // Twice as many as needed: keep every other one and sample half as often.

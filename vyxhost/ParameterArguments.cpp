@@ -28,8 +28,8 @@ bool isWholeNumber(double number) { return std::floor(number) == number; }
 bool optionFromIndex(const ParameterInfo& parameter, double number, ParameterSetting& setting, std::string& error) {
   const double count = static_cast<double>(parameter.optionLabels.size());
   if (!isWholeNumber(number) || number < 0 || number >= count) {
-    error = parameter.name + ": option " + formatNumber(number) + " does not exist (0 to " +
-            formatNumber(count - 1) + ")";
+    error =
+        parameter.name + ": option " + formatNumber(number) + " does not exist (0 to " + formatNumber(count - 1) + ")";
     return false;
   }
   setting.value = static_cast<float>(number);
@@ -75,8 +75,7 @@ const ParameterInfo* findParameter(const std::vector<ParameterInfo>& parameters,
   return nullptr;
 }
 
-bool settingFromNumber(const ParameterInfo& parameter, double number, ParameterSetting& setting,
-                       std::string& error) {
+bool settingFromNumber(const ParameterInfo& parameter, double number, ParameterSetting& setting, std::string& error) {
   setting = {};
   setting.index = parameter.index;
   switch (parameter.type) {
@@ -109,8 +108,8 @@ bool settingFromNumber(const ParameterInfo& parameter, double number, ParameterS
   // ("0.15") is inside the range the plug-in reported as a float.
   const float value = static_cast<float>(number);
   if (!(value >= parameter.minimum && value <= parameter.maximum)) {
-    error = parameter.name + ": " + formatNumber(number) + " is outside its range " +
-            formatNumber(parameter.minimum) + " to " + formatNumber(parameter.maximum);
+    error = parameter.name + ": " + formatNumber(number) + " is outside its range " + formatNumber(parameter.minimum) +
+            " to " + formatNumber(parameter.maximum);
     return false;
   }
   setting.value = value;

@@ -27,8 +27,7 @@ const ParameterInfo* findParameter(const std::vector<ParameterInfo>& parameters,
 bool settingFromText(const ParameterInfo& parameter, const std::string& text, ParameterSetting& setting,
                      std::string& error);
 // The same for a number (as a preset file holds it).
-bool settingFromNumber(const ParameterInfo& parameter, double number, ParameterSetting& setting,
-                       std::string& error);
+bool settingFromNumber(const ParameterInfo& parameter, double number, ParameterSetting& setting, std::string& error);
 
 // "NAME=VALUE" as given to --set, resolved against `parameters`.
 bool resolveSetArgument(const std::vector<ParameterInfo>& parameters, const std::string& argument,

@@ -1,7 +1,7 @@
 #pragma once
-#include <string>
-
 #include <GL/glew.h>
+
+#include <string>
 
 #include "host/HostRecords.h"
 

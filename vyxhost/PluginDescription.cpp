@@ -1,47 +1,46 @@
 #include "vyxhost/PluginDescription.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace vyxhost {
 
 namespace {
 
-std::string fixedText(const char* bytes, std::size_t length) {
-  return std::string(bytes, strnlen(bytes, length));
-}
+std::string fixedText(const char* bytes, std::size_t length) { return std::string(bytes, strnlen(bytes, length)); }
 
 }  // namespace
 
 std::string parameterTypeName(std::uint32_t type) {
-  switch (type) {
-    case FF_TYPE_BOOLEAN: return "boolean";
-    case FF_TYPE_EVENT: return "event";
-    case FF_TYPE_RED: return "red";
-    case FF_TYPE_GREEN: return "green";
-    case FF_TYPE_BLUE: return "blue";
-    case FF_TYPE_STANDARD: return "standard";
-    case FF_TYPE_OPTION: return "option";
-    case FF_TYPE_BUFFER: return "buffer";
-    case FF_TYPE_INTEGER: return "integer";
-    case FF_TYPE_FILE: return "file";
-    case FF_TYPE_TEXT: return "text";
-    case FF_TYPE_HUE: return "hue";
-    case FF_TYPE_SATURATION: return "saturation";
-    case FF_TYPE_BRIGHTNESS: return "brightness";
-    case FF_TYPE_ALPHA: return "alpha";
-    default: return "type " + std::to_string(type);
-  }
+  struct TypeName {
+    std::uint32_t type;
+    const char* name;
+  };
+  static const TypeName kNames[] = {{FF_TYPE_BOOLEAN, "boolean"},
+                                    {FF_TYPE_EVENT, "event"},
+                                    {FF_TYPE_RED, "red"},
+                                    {FF_TYPE_GREEN, "green"},
+                                    {FF_TYPE_BLUE, "blue"},
+                                    {FF_TYPE_STANDARD, "standard"},
+                                    {FF_TYPE_OPTION, "option"},
+                                    {FF_TYPE_BUFFER, "buffer"},
+                                    {FF_TYPE_INTEGER, "integer"},
+                                    {FF_TYPE_FILE, "file"},
+                                    {FF_TYPE_TEXT, "text"},
+                                    {FF_TYPE_HUE, "hue"},
+                                    {FF_TYPE_SATURATION, "saturation"},
+                                    {FF_TYPE_BRIGHTNESS, "brightness"},
+                                    {FF_TYPE_ALPHA, "alpha"}};
+  for (const TypeName& entry : kNames)
+    if (entry.type == type) return entry.name;
+  return "type " + std::to_string(type);
 }
 
 bool isTextType(std::uint32_t type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
 
 std::string pluginTypeName(std::uint32_t type) {
-  switch (type) {
-    case 0: return "effect";
-    case 1: return "source";
-    case 2: return "mixer";
-    default: return "type " + std::to_string(type);
-  }
+  static const char* const kNames[] = {"effect", "source", "mixer"};  // by FFGL type code
+  return type < std::size(kNames) ? kNames[type] : "type " + std::to_string(type);
 }
 
 bool describePlugin(const hostkit::PluginLibrary& library, hostkit::PluginInstance instance,
@@ -93,8 +92,7 @@ bool describePlugin(const hostkit::PluginLibrary& library, hostkit::PluginInstan
     }
     parameter.visible = library.visibility(index, instance) != 0;
     char displayName[256] = {};
-    if (instance && !hostkit::isFailure(library.parameterDisplayName(instance, index, displayName,
-                                                                       sizeof displayName)))
+    if (instance && !hostkit::isFailure(library.parameterDisplayName(instance, index, displayName, sizeof displayName)))
       parameter.displayName = fixedText(displayName, sizeof displayName);
     if (parameter.displayName.empty()) parameter.displayName = parameter.name;
     description.parameters.push_back(std::move(parameter));

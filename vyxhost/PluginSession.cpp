@@ -50,8 +50,7 @@ bool PluginSession::createInstance(Size viewport, Failure& failure) {
   context = hostkit::HeadlessContext::create(&error);
   if (!context) return failure.set(kExitRunFailed, "no OpenGL 4.1 context: " + error);
   if (!context->makeCurrent()) return failure.set(kExitRunFailed, "cannot make the OpenGL context current");
-  if (!hostkit::HeadlessContext::loadHostGL(&error))
-    return failure.set(kExitRunFailed, "cannot load OpenGL: " + error);
+  if (!hostkit::HeadlessContext::loadHostGL(&error)) return failure.set(kExitRunFailed, "cannot load OpenGL: " + error);
   const HostViewport record{0, 0, static_cast<std::uint32_t>(viewport.width),
                             static_cast<std::uint32_t>(viewport.height)};
   pluginInstance = module->instantiate(record);

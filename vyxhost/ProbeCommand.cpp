@@ -1,7 +1,6 @@
 #include "vyxhost/ProbeCommand.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "vyxhost/PluginSession.h"
@@ -15,8 +14,8 @@ constexpr Size kProbeViewport = {64, 64};
 
 struct ProbedParameter {
   const ParameterInfo* info;
-  float value;        // code 9
-  std::string text;   // code 9 of text and file parameters
+  float value;       // code 9
+  std::string text;  // code 9 of text and file parameters
 };
 
 std::string number(float value) {
@@ -61,7 +60,8 @@ void printTable(const PluginDescription& description, const std::vector<ProbedPa
   std::vector<std::size_t> widths;
   for (const std::string& heading : headings) widths.push_back(heading.size());
   for (const auto& row : rows)
-    for (std::size_t column = 0; column < row.size(); ++column) widths[column] = std::max(widths[column], row[column].size());
+    for (std::size_t column = 0; column < row.size(); ++column)
+      widths[column] = std::max(widths[column], row[column].size());
   auto printRow = [&](const std::vector<std::string>& cells) {
     std::string line;
     for (std::size_t column = 0; column < cells.size(); ++column) {

@@ -18,9 +18,7 @@ void ProgressLine::start(long totalFrames) {
   shown = false;
 }
 
-double ProgressLine::secondsSinceStart() const {
-  return std::chrono::duration<double>(Clock::now() - started).count();
-}
+double ProgressLine::secondsSinceStart() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
 
 double ProgressLine::framesPerSecond(long framesDone) const {
   const double seconds = secondsSinceStart();

@@ -122,7 +122,8 @@ struct RenderRun {
       if (!sink) return failure.set(kExitRunFailed, orElse(error, "cannot write '" + options.output + "'"));
     }
     if (!frames.create({source->width(), source->height()}, viewport, options.powerOfTwo))
-      return failure.set(kExitRunFailed, "cannot create the host's textures at " + sizeText(viewport.width, viewport.height));
+      return failure.set(kExitRunFailed,
+                         "cannot create the host's textures at " + sizeText(viewport.width, viewport.height));
     return true;
   }
 
@@ -164,8 +165,8 @@ struct RenderRun {
       hostkit::FrameSettings settings;
       settings.hostTime = clock.timeOfFrame(frame);
       settings.beat = clock.beatAt(*settings.hostTime);
-      const FFResult answer = hostkit::runHostFrame(session.library(), session.instance(), frames.frameInput(),
-                                                    frames.output(), settings);
+      const FFResult answer =
+          hostkit::runHostFrame(session.library(), session.instance(), frames.frameInput(), frames.output(), settings);
       if (hostkit::isFailure(answer)) {
         progress.finish();
         return failure.set(kExitRunFailed, "the plug-in failed frame " + std::to_string(frame + 1));
@@ -208,9 +209,9 @@ struct RenderRun {
 }  // namespace
 
 std::vector<OptionSpec> renderOptionSpecs() {
-  return {{"input", 'i'},   {"output", 'o'},  {"sheet"},    {"plugin"},         {"set", 0, true, true},
-          {"preset"},       {"size"},         {"fps"},      {"frames"},         {"duration"},
-          {"start"},        {"bpm"},          {"pot", 0, false}, {"background"}};
+  return {{"input", 'i'}, {"output", 'o'}, {"sheet"},         {"plugin"},    {"set", 0, true, true},
+          {"preset"},     {"size"},        {"fps"},           {"frames"},    {"duration"},
+          {"start"},      {"bpm"},         {"pot", 0, false}, {"background"}};
 }
 
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
@@ -226,19 +227,20 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   if (!options.sheet.empty() && !hasExtension(options.sheet, ".png"))
     return failure.set(kExitBadArguments, "--sheet must name a .png file, not '" + options.sheet + "'");
   if (parsed.has("size") && !parseSize(parsed.value("size"), options.size))
-    return failure.set(kExitBadArguments, "--size expects WIDTHxHEIGHT (e.g. 1280x720), not \"" +
-                                              parsed.value("size") + "\"");
+    return failure.set(kExitBadArguments,
+                       "--size expects WIDTHxHEIGHT (e.g. 1280x720), not \"" + parsed.value("size") + "\"");
   if (parsed.has("frames") && !parseCount(parsed.value("frames"), options.frames))
-    return failure.set(kExitBadArguments, "--frames expects a whole number of at least 1, not \"" +
-                                              parsed.value("frames") + "\"");
+    return failure.set(kExitBadArguments,
+                       "--frames expects a whole number of at least 1, not \"" + parsed.value("frames") + "\"");
   if (parsed.has("frames") && parsed.has("duration"))
     return failure.set(kExitBadArguments, "give --frames or --duration, not both");
-  if (!readPositive(parsed, "fps", options.fps, failure) || !readPositive(parsed, "duration", options.duration, failure) ||
+  if (!readPositive(parsed, "fps", options.fps, failure) ||
+      !readPositive(parsed, "duration", options.duration, failure) ||
       !readPositive(parsed, "bpm", options.bpm, failure) || !readNumberOption(parsed, "start", options.start, failure))
     return false;
   if (parsed.has("background") && !parseColour(parsed.value("background"), options.background))
-    return failure.set(kExitBadArguments, "--background expects #RRGGBB or R,G,B, not \"" +
-                                              parsed.value("background") + "\"");
+    return failure.set(kExitBadArguments,
+                       "--background expects #RRGGBB or R,G,B, not \"" + parsed.value("background") + "\"");
   return true;
 }
 

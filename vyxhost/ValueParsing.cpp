@@ -64,7 +64,7 @@ bool parseColour(const std::string& text, std::array<std::uint8_t, 3>& colour) {
     const char* name;
     std::array<std::uint8_t, 3> colour;
   };
-  static const Named kNamed[] = {{"black", {0, 0, 0}},     {"white", {255, 255, 255}}, {"gray", {128, 128, 128}},
+  static const Named kNamed[] = {{"black", {0, 0, 0}},      {"white", {255, 255, 255}}, {"gray", {128, 128, 128}},
                                  {"grey", {128, 128, 128}}, {"green", {0, 255, 0}},     {"blue", {0, 0, 255}}};
   for (const Named& named : kNamed)
     if (text == named.name) {

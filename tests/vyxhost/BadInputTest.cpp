@@ -28,8 +28,8 @@ void prepareFolder(const TemporaryFolder& folder) {
   vyxhosttest::writeTextFile(folder.file("bad.json"), "{ \"Cols\": ");
   vyxhosttest::writeTextFile(folder.file("unknown.json"), "{\"Zoom\": 2}");
   std::string error;
-  ASSERT_TRUE(vyxhost::writePngFile(folder.file("figure.png"), vyxhosttest::solidPicture(32, 18, 200, 200, 200, 255),
-                                    error))
+  ASSERT_TRUE(
+      vyxhost::writePngFile(folder.file("figure.png"), vyxhosttest::solidPicture(32, 18, 200, 200, 200, 255), error))
       << error;
 }
 
@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Cols: 11 is outside its range 1 to 10", 2},
         BadInput{"ValueBelowRange", render({"--set", "Scale=0.1", "-o", "out.mp4"}),
                  "Scale: 0.1 is outside its range 0.15 to 1", 2},
-        BadInput{"ValueNotANumber", render({"--set", "Cols=many", "-o", "out.mp4"}), "Cols: \"many\" is not a number", 2},
+        BadInput{"ValueNotANumber", render({"--set", "Cols=many", "-o", "out.mp4"}), "Cols: \"many\" is not a number",
+                 2},
         BadInput{"OptionIndexOutOfRange", render({"--set", "Render_Scale=4", "-o", "out.mp4"}),
                  "Render_Scale: option 4 does not exist", 2},
         BadInput{"SetWithoutValue", render({"--set", "Cols", "-o", "out.mp4"}), "--set expects NAME=VALUE", 2},
@@ -80,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "preset bad.json: parse error at line", 2},
         BadInput{"PresetWithUnknownName", render({"--preset", "unknown.json", "-o", "out.mp4"}),
                  "preset unknown.json: unknown parameter \"Zoom\"", 2},
-        BadInput{"MissingPreset", render({"--preset", "none.json", "-o", "out.mp4"}),
-                 "preset none.json: No such file", 2},
+        BadInput{"MissingPreset", render({"--preset", "none.json", "-o", "out.mp4"}), "preset none.json: No such file",
+                 2},
         BadInput{"MissingOutputFolder", render({"-o", "nowhere/out.mp4"}), "cannot write to folder 'nowhere", 1},
         BadInput{"OutputFolderIsAFile", render({"-o", "text.txt/out.mp4"}), "text.txt", 1},
         BadInput{"MissingSheetFolder", render({"-o", "out.mp4", "--sheet", "nowhere/sheet.png"}),
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"PluginRefusingAFrame",
                  {"render", "--plugin", VYXHOST_FRAME_REFUSING_PLUGIN, "--size", "32x18", "--frames", "5", "-i",
                   "figure.png", "-o", "out.mp4", "--sheet", "sheet.png"},
-                 "the plug-in failed frame 3", 1},
+                 "the plug-in failed frame 3",
+                 1},
         BadInput{"ProbeOfATextFile", {"probe", "--plugin", "text.txt"}, "cannot load plug-in text.txt", 3},
         BadInput{"BenchWithBadSize", {"bench", "--size", "big"}, "--size expects WIDTHxHEIGHT", 2}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.label; });

@@ -1,9 +1,8 @@
 // `vyxhost bench` output shape (never its values: no test judges speed).
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "tests/vyxhost/support/VyxhostRun.h"
 

@@ -39,22 +39,22 @@ TEST_P(RefusedCommandLine, SaysWhy) {
   EXPECT_EQ(failure.message, GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RefusedCommandLine,
-    testing::Values(RefusedLine{{"--output", "x"}, "unknown option \"--output\""},
-                    RefusedLine{{"-x"}, "unknown option \"-x\""},
-                    RefusedLine{{"stray"}, "unexpected argument \"stray\""},
-                    RefusedLine{{"--input"}, "option --input needs a value"},
-                    RefusedLine{{"-i", "a", "--input", "b"}, "option --input is given more than once"},
-                    RefusedLine{{"--pot=1"}, "option --pot takes no value"}));
+INSTANTIATE_TEST_SUITE_P(Table, RefusedCommandLine,
+                         testing::Values(RefusedLine{{"--output", "x"}, "unknown option \"--output\""},
+                                         RefusedLine{{"-x"}, "unknown option \"-x\""},
+                                         RefusedLine{{"stray"}, "unexpected argument \"stray\""},
+                                         RefusedLine{{"--input"}, "option --input needs a value"},
+                                         RefusedLine{{"-i", "a", "--input", "b"},
+                                                     "option --input is given more than once"},
+                                         RefusedLine{{"--pot=1"}, "option --pot takes no value"}));
 
 TEST(ValueParsing, SizesAreWholeSidesFromOneUp) {
   Size size;
   ASSERT_TRUE(parseSize("1280x720", size));
   EXPECT_EQ(size.width, 1280);
   EXPECT_EQ(size.height, 720);
-  for (const char* bad : {"", "1280", "1280x", "x720", "0x720", "1280x0", "-1x5", "12.5x4", "1280X720", " 1x1",
-                          "1x1 ", "99999x1", "1x2x3"})
+  for (const char* bad : {"", "1280", "1280x", "x720", "0x720", "1280x0", "-1x5", "12.5x4", "1280X720", " 1x1", "1x1 ",
+                          "99999x1", "1x2x3"})
     EXPECT_FALSE(parseSize(bad, size)) << bad;
 }
 

@@ -28,7 +28,8 @@ TEST_P(EvenSpacing, KeepsFirstAndLastFrames) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EvenSpacing,
                          testing::Values(SpacingCase{0, 12, {}}, SpacingCase{1, 12, {0}},
-                                         SpacingCase{5, 12, {0, 1, 2, 3, 4}}, SpacingCase{12, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+                                         SpacingCase{5, 12, {0, 1, 2, 3, 4}},
+                                         SpacingCase{12, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
                                          SpacingCase{13, 4, {0, 4, 8, 12}}, SpacingCase{100, 4, {0, 33, 66, 99}},
                                          SpacingCase{150, 1, {0}}));
 

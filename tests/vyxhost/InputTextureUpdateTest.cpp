@@ -1,6 +1,5 @@
 // The host's input texture takes each new picture in place.
 #include <GL/glew.h>
-
 #include <gtest/gtest.h>
 
 #include "hostkit/InputTexture.h"

@@ -40,15 +40,15 @@ TEST_P(AcceptedSetting, ResolvesToIndexAndValue) {
   EXPECT_EQ(setting.value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AcceptedSetting,
-    testing::Values(Accepted{"Scale=0.5", 0, 0.5f},
-                    // Range ends typed as text are the floats the plug-in reported.
-                    Accepted{"Scale=0.15", 0, 0.15f}, Accepted{"Motion_Decay=0.99", 1, 0.99f},
-                    Accepted{"Motion Decay=0", 1, 0.0f}, Accepted{"motion_decay=0.5", 1, 0.5f},
-                    Accepted{"Material=Sparks", 2, 2.0f}, Accepted{"Material=leaf paper", 2, 1.0f},
-                    Accepted{"Material=1", 2, 1.0f}, Accepted{"2=Sparks", 2, 2.0f}, Accepted{"Steps=8", 3, 8.0f},
-                    Accepted{"Freeze=on", 4, 1.0f}, Accepted{"Freeze=0", 4, 0.0f}, Accepted{"Scale=5e-1", 0, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(Table, AcceptedSetting,
+                         testing::Values(Accepted{"Scale=0.5", 0, 0.5f},
+                                         // Range ends typed as text are the floats the plug-in reported.
+                                         Accepted{"Scale=0.15", 0, 0.15f}, Accepted{"Motion_Decay=0.99", 1, 0.99f},
+                                         Accepted{"Motion Decay=0", 1, 0.0f}, Accepted{"motion_decay=0.5", 1, 0.5f},
+                                         Accepted{"Material=Sparks", 2, 2.0f}, Accepted{"Material=leaf paper", 2, 1.0f},
+                                         Accepted{"Material=1", 2, 1.0f}, Accepted{"2=Sparks", 2, 2.0f},
+                                         Accepted{"Steps=8", 3, 8.0f}, Accepted{"Freeze=on", 4, 1.0f},
+                                         Accepted{"Freeze=0", 4, 0.0f}, Accepted{"Scale=5e-1", 0, 0.5f}));
 
 struct Refused {
   const char* argument;
@@ -135,16 +135,16 @@ TEST_P(PresetFileCase, IsCheckedLikeSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PresetFileCase,
-    testing::Values(
-        PresetCase{"Empty", "{}", ""}, PresetCase{"Mixed", R"({"Scale": 0.5, "Material": "Sparks", "Freeze": true})", ""},
-        PresetCase{"NotJson", "{ Scale: 1 }",
-                   "parse error at line 1, column 3: syntax error"},
-        PresetCase{"NotAnObject", "[1, 2]", "expected an object of parameter names to values"},
-        PresetCase{"UnknownName", R"({"Zoom": 1})", "unknown parameter \"Zoom\" (vyxhost probe lists them)"},
-        PresetCase{"OutOfRange", R"({"Scale": 2})", "Scale: 2 is outside its range 0.15 to 1"},
-        PresetCase{"UnknownLabel", R"({"Material": "Plasma"})",
-                   "Material: unknown option \"Plasma\" (options: \"None\", \"Leaf Paper\", \"Sparks\")"},
-        PresetCase{"NullValue", R"({"Scale": null})", "Scale: expected a number, a text or true/false"}),
+    testing::Values(PresetCase{"Empty", "{}", ""},
+                    PresetCase{"Mixed", R"({"Scale": 0.5, "Material": "Sparks", "Freeze": true})", ""},
+                    PresetCase{"NotJson", "{ Scale: 1 }", "parse error at line 1, column 3: syntax error"},
+                    PresetCase{"NotAnObject", "[1, 2]", "expected an object of parameter names to values"},
+                    PresetCase{"UnknownName", R"({"Zoom": 1})",
+                               "unknown parameter \"Zoom\" (vyxhost probe lists them)"},
+                    PresetCase{"OutOfRange", R"({"Scale": 2})", "Scale: 2 is outside its range 0.15 to 1"},
+                    PresetCase{"UnknownLabel", R"({"Material": "Plasma"})",
+                               "Material: unknown option \"Plasma\" (options: \"None\", \"Leaf Paper\", \"Sparks\")"},
+                    PresetCase{"NullValue", R"({"Scale": null})", "Scale: expected a number, a text or true/false"}),
     [](const testing::TestParamInfo<PresetCase>& info) { return info.param.label; });
 
 TEST(PresetFile, KeepsTheFileOrder) {

@@ -36,9 +36,9 @@ TEST(ProbeCommand, ListsTheTwentyFourParametersWithDisplayNamesAndOptionLabels) 
   EXPECT_EQ(probe["type"], "effect");
 
   const std::vector<std::string> names = {
-      "Cols",        "Rows",      "Scale",  "Hue",     "Cycle",    "Glow",     "Line",        "Volume_3D",
-      "Mix",         "Motion_Mode", "Motion", "Motion_Sens", "Motion_Decay", "Studio_3D", "Debris", "Collide",
-      "Ground",      "Material",  "Edge_Smooth", "Inertia", "Scope", "Mask_Source", "Luma_Key", "Render_Scale"};
+      "Cols",   "Rows",        "Scale",       "Hue",         "Cycle",        "Glow",        "Line",     "Volume_3D",
+      "Mix",    "Motion_Mode", "Motion",      "Motion_Sens", "Motion_Decay", "Studio_3D",   "Debris",   "Collide",
+      "Ground", "Material",    "Edge_Smooth", "Inertia",     "Scope",        "Mask_Source", "Luma_Key", "Render_Scale"};
   ASSERT_EQ(probe["parameters"].size(), names.size());
   for (std::size_t index = 0; index < names.size(); ++index) {
     const nlohmann::json& parameter = probe["parameters"][index];
@@ -90,17 +90,17 @@ TEST_P(ProbeSettings, ReachTheInstance) {
   EXPECT_FLOAT_EQ(parameterNamed(probe, GetParam().parameter)["value"].get<float>(), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ByEveryName, ProbeSettings,
-    testing::Values(SetCase{"Name", {"--set", "Cols=3"}, "Cols", 3.0},
-                    SetCase{"DisplayName", {"--set", "Volume 3D=0.25"}, "Volume_3D", 0.25},
-                    SetCase{"OptionLabel", {"--set", "Material=Sparks"}, "Material", 9.0},
-                    SetCase{"LabelAnyCase", {"--set", "mask source=luma key"}, "Mask_Source", 1.0},
-                    SetCase{"OptionIndex", {"--set", "Render_Scale=2"}, "Render_Scale", 2.0},
-                    SetCase{"ParameterIndex", {"--set", "8=0"}, "Mix", 0.0},
-                    SetCase{"AttachedValue", {"--set=Scale=0.15"}, "Scale", 0.15f},
-                    SetCase{"LaterSetWins", {"--set", "Hue=0.1", "--set", "Hue=0.9"}, "Hue", 0.9f}),
-    [](const testing::TestParamInfo<SetCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(ByEveryName, ProbeSettings,
+                         testing::Values(SetCase{"Name", {"--set", "Cols=3"}, "Cols", 3.0},
+                                         SetCase{"DisplayName", {"--set", "Volume 3D=0.25"}, "Volume_3D", 0.25},
+                                         SetCase{"OptionLabel", {"--set", "Material=Sparks"}, "Material", 9.0},
+                                         SetCase{"LabelAnyCase", {"--set", "mask source=luma key"}, "Mask_Source", 1.0},
+                                         SetCase{"OptionIndex", {"--set", "Render_Scale=2"}, "Render_Scale", 2.0},
+                                         SetCase{"ParameterIndex", {"--set", "8=0"}, "Mix", 0.0},
+                                         SetCase{"AttachedValue", {"--set=Scale=0.15"}, "Scale", 0.15f},
+                                         SetCase{
+                                             "LaterSetWins", {"--set", "Hue=0.1", "--set", "Hue=0.9"}, "Hue", 0.9f}),
+                         [](const testing::TestParamInfo<SetCase>& info) { return info.param.label; });
 
 TEST(ProbeCommand, PresetValuesReachTheInstanceAndSetOverridesThem) {
   vyxhosttest::TemporaryFolder folder;

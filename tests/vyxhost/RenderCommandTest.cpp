@@ -59,12 +59,11 @@ TEST_P(RenderOutput, HoldsEveryFrameAtTheViewportSize) {
   EXPECT_EQ(someTransparency, GetParam().keepsAlpha);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, RenderOutput,
-    testing::Values(OutputCase{"PngSequence", "frames/%04d.png", {"frames"}, true},
-                    OutputCase{"Mp4", "clip.mp4", {"clip.mp4"}, false},
-                    OutputCase{"Mov", "clip.mov", {"clip.mov"}, true}),
-    [](const testing::TestParamInfo<OutputCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Formats, RenderOutput,
+                         testing::Values(OutputCase{"PngSequence", "frames/%04d.png", {"frames"}, true},
+                                         OutputCase{"Mp4", "clip.mp4", {"clip.mp4"}, false},
+                                         OutputCase{"Mov", "clip.mov", {"clip.mov"}, true}),
+                         [](const testing::TestParamInfo<OutputCase>& info) { return info.param.label; });
 
 TEST(RenderCommand, SequenceFramesAreNumberedFromOne) {
   TemporaryFolder folder;
@@ -117,13 +116,13 @@ TEST_P(AlphaRoundTrip, MixZeroGivesTheInputBack) {
   TemporaryFolder folder;
   Image input = vyxhosttest::solidPicture(60, 30, 30, 160, 220, 255);
   vyxhosttest::fillRect(input, 0, 0, 30, 20, 200, 100, 50, 128);  // half transparent
-  vyxhosttest::fillRect(input, 30, 0, 30, 10, 255, 255, 255, 0);   // fully transparent
-  vyxhosttest::fillRect(input, 10, 20, 40, 10, 90, 250, 10, 64);   // mostly transparent
+  vyxhosttest::fillRect(input, 30, 0, 30, 10, 255, 255, 255, 0);  // fully transparent
+  vyxhosttest::fillRect(input, 10, 20, 40, 10, 90, 250, 10, 64);  // mostly transparent
   std::string error;
   ASSERT_TRUE(vyxhost::writePngFile(folder.file("in.png"), input, error)) << error;
 
-  std::vector<std::string> arguments = {"render", "-i", folder.file("in.png"), "--frames", "3", "-o",
-                                        folder.file("out.png"), "--set", "Mix=0"};
+  std::vector<std::string> arguments = {
+      "render", "-i", folder.file("in.png"), "--frames", "3", "-o", folder.file("out.png"), "--set", "Mix=0"};
   if (GetParam()) arguments.push_back("--pot");
   const RunResult run = runVyxhost(arguments);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -152,9 +151,13 @@ TEST(RenderCommand, TempoMovesTheHueStepToTheBarBoundary) {
   std::vector<std::vector<Image>> renders;
   for (const char* bpm : {"120", "60"}) {
     const std::string output = folder.file(std::string("bpm") + bpm + "-%02d.png");
-    const RunResult run = runVyxhost({"render", "-i", folder.file("figure.png"), "--start", "1.85", "--fps", "10",
-                                      "--frames", "3", "--bpm", bpm, "--set", "Cycle=1", "--set", "Cols=1", "--set",
-                                      "Rows=1", "--set", "Scale=1", "-o", output});
+    const RunResult run = runVyxhost({"render",  "-i",       folder.file("figure.png"),
+                                      "--start", "1.85",     "--fps",
+                                      "10",      "--frames", "3",
+                                      "--bpm",   bpm,        "--set",
+                                      "Cycle=1", "--set",    "Cols=1",
+                                      "--set",   "Rows=1",   "--set",
+                                      "Scale=1", "-o",       output});
     ASSERT_EQ(run.status, 0) << run.err;
     renders.push_back(decodeAllFrames(output));
     ASSERT_EQ(renders.back().size(), 3u);

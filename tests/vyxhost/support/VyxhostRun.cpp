@@ -1,8 +1,8 @@
 #include "tests/vyxhost/support/VyxhostRun.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
