@@ -121,8 +121,12 @@ TEST_P(AlphaRoundTrip, MixZeroGivesTheInputBack) {
   std::string error;
   ASSERT_TRUE(vyxhost::writePngFile(folder.file("in.png"), input, error)) << error;
 
-  std::vector<std::string> arguments = {
-      "render", "-i", folder.file("in.png"), "--frames", "3", "-o", folder.file("out.png"), "--set", "Mix=0"};
+  // Mix 0 hands the input back; the framework's own looks stay off so the
+  // test is about the host path, not about what they do to a still picture.
+  std::vector<std::string> arguments = {"render", "-i", folder.file("in.png"), "--frames",
+                                        "3",      "-o", folder.file("out.png")};
+  for (const char* setting : {"Mix=0", "Motion_Mode=0", "Studio_3D=0", "Inertia=0", "Edge_Smooth=0"})
+    arguments.insert(arguments.end(), {"--set", setting});
   if (GetParam()) arguments.push_back("--pot");
   const RunResult run = runVyxhost(arguments);
   ASSERT_EQ(run.status, 0) << run.err;
