@@ -32,6 +32,8 @@ void requestStop(int) { stopRequested = 1; }
 void catchStopSignals() {
   struct sigaction action {};
   action.sa_handler = requestStop;
+  // Writes and reads under way finish as if nothing happened; the loop looks at the flag.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
