@@ -11,30 +11,14 @@
 #include <set>
 #include <string>
 
+#include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 #include "vyxhost/FrameSource.h"
 
 namespace vyxhost {
 namespace {
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = ::testing::TempDir() + "vyxmedia-errors-XXXXXX";
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  std::set<std::string> names() const {
-    std::set<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_))
-      found.insert(entry.path().lexically_relative(path_).string());
-    return found;
-  }
-
- private:
-  std::string path_;
-};
+using ScratchFolder = vyxhosttest::TemporaryFolder;
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -203,7 +187,7 @@ TEST_P(UnwritableFolderTest, OpenFailsNamingTheFolderAndCreatesNothing) {
   const auto& [unwritable, output] = GetParam();
   ScratchFolder folder;
   if (unwritable.folderIsAFile) writeText(folder.file(unwritable.folderName), "a file, not a folder");
-  const std::set<std::string> before = folder.names();
+  const std::set<std::string> before = folder.allNames();
   const std::string path = folder.file(std::string(unwritable.folderName) + "/" + output);
   SinkOptions options;
   options.width = 8;
@@ -219,7 +203,7 @@ TEST_P(UnwritableFolderTest, OpenFailsNamingTheFolderAndCreatesNothing) {
   EXPECT_FALSE(
       writePngFile(folder.file(std::string(unwritable.folderName) + "/sheet.png"), opaquePicture(8, 8), error));
   EXPECT_EQ(error, expected);
-  EXPECT_EQ(folder.names(), before);
+  EXPECT_EQ(folder.allNames(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableFolderTest,
@@ -261,7 +245,7 @@ TEST(OutputNames, UnknownOrUnsupportedOutputsAreRefusedByName) {
   options.width = 0;
   EXPECT_FALSE(openFileSink(folder.file("empty.mp4"), options, error));
   EXPECT_EQ(error, "cannot write '" + folder.file("empty.mp4") + "': the size 0x8 is empty");
-  EXPECT_EQ(folder.names(), std::set<std::string>{"existing.mp4"});
+  EXPECT_EQ(folder.allNames(), std::set<std::string>{"existing.mp4"});
 }
 
 class AbandonedSinkTest : public ::testing::TestWithParam<const char*> {};
@@ -285,7 +269,7 @@ TEST_P(AbandonedSinkTest, LeavesNeitherTargetNorTemporaryAndKeepsThePreviousOutp
     ASSERT_TRUE(sink->write(opaquePicture(8, 8), error)) << error;
     ASSERT_TRUE(sink->write(opaquePicture(8, 8), error)) << error;
   }
-  EXPECT_EQ(folder.names(), std::set<std::string>{previous});
+  EXPECT_EQ(folder.allNames(), std::set<std::string>{previous});
 
   {  // Finished without a single frame.
     std::unique_ptr<FrameSink> sink = openFileSink(folder.file(output), options, error);
@@ -293,7 +277,7 @@ TEST_P(AbandonedSinkTest, LeavesNeitherTargetNorTemporaryAndKeepsThePreviousOutp
     EXPECT_FALSE(sink->finish(error));
     EXPECT_EQ(error, "cannot write '" + folder.file(output) + "': no frame was written");
   }
-  EXPECT_EQ(folder.names(), std::set<std::string>{previous});
+  EXPECT_EQ(folder.allNames(), std::set<std::string>{previous});
   EXPECT_EQ(readText(folder.file(previous)), "the previous render");
 }
 
@@ -318,7 +302,7 @@ TEST(FailedVideoSink, AFrameOfTheWrongSizeFailsTheOutputAndLeavesNothing) {
   EXPECT_EQ(error, "cannot write '" + folder.file("out.mp4") + "': frame 2 is 8x6, the output is 8x8");
   EXPECT_FALSE(sink->finish(error));
   sink.reset();
-  EXPECT_EQ(folder.names(), std::set<std::string>{});
+  EXPECT_EQ(folder.allNames(), std::set<std::string>{});
 }
 
 }  // namespace

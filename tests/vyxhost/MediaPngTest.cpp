@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/media/PngFile.h"
@@ -22,18 +23,7 @@ namespace {
 
 using Rgba = std::array<int, 4>;
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = ::testing::TempDir() + "vyxmedia-png-XXXXXX";
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using ScratchFolder = vyxhosttest::TemporaryFolder;
 
 Rgba premultiplied(const Rgba& straight) {
   const auto scale = [&](int c) { return (c * straight[3] + 127) / 255; };

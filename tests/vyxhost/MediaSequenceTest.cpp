@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/media/FrameNumberPattern.h"
@@ -17,24 +18,7 @@
 namespace vyxhost {
 namespace {
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = ::testing::TempDir() + "vyxmedia-seq-XXXXXX";
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  std::set<std::string> names(const std::string& subfolder = "") const {
-    std::set<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(path_ + "/" + subfolder))
-      found.insert(entry.path().filename().string());
-    return found;
-  }
-
- private:
-  std::string path_;
-};
+using ScratchFolder = vyxhosttest::TemporaryFolder;
 
 // A picture that differs per frame in every pixel, half of it half-transparent.
 Image numberedPicture(int width, int height, int number) {

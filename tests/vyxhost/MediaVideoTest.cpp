@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/media/VideoEncoding.h"
@@ -22,23 +23,7 @@ namespace {
 
 using Rgba = std::array<int, 4>;
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = ::testing::TempDir() + "vyxmedia-video-XXXXXX";
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  std::size_t entryCount() const {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_)) ++count;
-    return count;
-  }
-
- private:
-  std::string path_;
-};
+using ScratchFolder = vyxhosttest::TemporaryFolder;
 
 Rgba premultiplied(const Rgba& straight) {
   const auto scale = [&](int c) { return (c * straight[3] + 127) / 255; };

@@ -93,6 +93,20 @@ std::vector<std::string> TemporaryFolder::entries() const {
   return names;
 }
 
+std::set<std::string> TemporaryFolder::names(const std::string& subfolder) const {
+  std::set<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder + "/" + subfolder))
+    found.insert(entry.path().filename().string());
+  return found;
+}
+
+std::set<std::string> TemporaryFolder::allNames() const {
+  std::set<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    found.insert(entry.path().lexically_relative(folder).string());
+  return found;
+}
+
 void writeTextFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 }  // namespace vyxhosttest

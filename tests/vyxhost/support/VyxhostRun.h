@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ class TemporaryFolder {
   std::string file(const std::string& name) const { return folder + "/" + name; }
   // Names of everything in the folder, sorted.
   std::vector<std::string> entries() const;
+  // Names in the folder (or in one of its subfolders), as a set.
+  std::set<std::string> names(const std::string& subfolder = "") const;
+  // Paths of everything below the folder, relative to it.
+  std::set<std::string> allNames() const;
+  std::size_t entryCount() const { return entries().size(); }
 
  private:
   std::string folder;
