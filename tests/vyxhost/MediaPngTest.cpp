@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vyxhost/support/Pictures.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 #include "vyxhost/FrameSource.h"
@@ -21,14 +22,9 @@
 namespace vyxhost {
 namespace {
 
-using Rgba = std::array<int, 4>;
-
+using vyxhosttest::premultiplied;
+using vyxhosttest::Rgba;
 using ScratchFolder = vyxhosttest::TemporaryFolder;
-
-Rgba premultiplied(const Rgba& straight) {
-  const auto scale = [&](int c) { return (c * straight[3] + 127) / 255; };
-  return {scale(straight[0]), scale(straight[1]), scale(straight[2]), straight[3]};
-}
 
 Rgba pixelOf(const Image& image, int x, int y) {
   const std::uint8_t* p = image.pixel(x, y);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@ std::vector<vyxhost::Image> decodeAllFrames(const std::string& path);
 vyxhost::Image solidPicture(int width, int height, int red, int green, int blue, int alpha);
 void fillRect(vyxhost::Image& picture, int left, int top, int width, int height, int red, int green, int blue,
               int alpha);
+
+// One pixel as four channel values 0..255.
+using Rgba = std::array<int, 4>;
+
+// A straight colour premultiplied the way an 8-bit host rounds it, worked out
+// here on its own so tests do not check the media layer against itself.
+inline Rgba premultiplied(const Rgba& straight) {
+  const auto scale = [&](int c) { return (c * straight[3] + 127) / 255; };
+  return {scale(straight[0]), scale(straight[1]), scale(straight[2]), straight[3]};
+}
 
 // Largest difference of any channel of any pixel; -1 for different sizes.
 int largestDifference(const vyxhost::Image& a, const vyxhost::Image& b);
