@@ -8,17 +8,11 @@ namespace {
 constexpr GLuint kCurrentUnit = 0;
 constexpr GLuint kHistoryUnit = 1;
 
-void useTargetViewport(const ffglex::RenderTarget& out) {
-  glViewport(0, 0, out.getWidth(), out.getHeight());
-}
-
 // A pass that reads one texture on unit 0.
 template <typename SetUniforms>
 void drawSingleInput(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
                      const ffglex::RenderTarget& out, GLuint input, SetUniforms setUniforms) {
-  ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
-  useTargetViewport(out);
-  ffglex::ScopedProgramUse use(program.programId());
+  ScopedTargetPass pass(program, out);
   ScopedUnitTexture inputBinding(kCurrentUnit, input);
   setUniforms();
   quad.draw();
@@ -29,9 +23,7 @@ template <typename SetUniforms>
 void drawWithHistory(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
                      const ffglex::RenderTarget& out, GLuint current, GLuint previous,
                      SetUniforms setUniforms) {
-  ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
-  useTargetViewport(out);
-  ffglex::ScopedProgramUse use(program.programId());
+  ScopedTargetPass pass(program, out);
   ScopedUnitTexture currentBinding(kCurrentUnit, current);
   ScopedUnitTexture historyBinding(kHistoryUnit, previous);
   setUniforms();

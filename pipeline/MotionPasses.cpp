@@ -5,9 +5,7 @@ namespace pipeline {
 void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
                 const ffglex::RenderTarget& out, GLuint input, GLuint previous, Vec2 maxUV,
                 Vec2 fieldTexel, float sens, float decay, float warm) {
-  ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
-  glViewport(0, 0, out.getWidth(), out.getHeight());
-  ffglex::ScopedProgramUse use(program.programId());
+  ScopedTargetPass pass(program, out);
   ScopedUnitTexture inputTexture(0, input);
   ScopedUnitTexture prevTex(1, previous);
   program.setInt("inputTexture", 0);
@@ -23,9 +21,7 @@ void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
 void drawRevealHistory(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
                        const ffglex::RenderTarget& out, GLuint current, GLuint previous,
                        GLuint history, Vec2 texel, float thr, float decay, float warm) {
-  ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
-  glViewport(0, 0, out.getWidth(), out.getHeight());
-  ffglex::ScopedProgramUse use(program.programId());
+  ScopedTargetPass pass(program, out);
   ScopedUnitTexture curTex(0, current);
   ScopedUnitTexture prevTex(1, previous);
   ScopedUnitTexture histTex(2, history);

@@ -2,8 +2,8 @@
 // What every analysis pass shares: the field vertex shader, a two-float value
 // for uniforms, and the way a pass draws the quad into one target.
 #include "gl/FullscreenQuad.h"
-#include "gl/ScopedGuards.h"
 #include "gl/RenderTarget.h"
+#include "gl/ScopedGuards.h"
 #include "gl/ShaderProgram.h"
 
 extern const char kFieldVS[];  // position through to clip space, uv = vUV (0..1 over the target)
@@ -32,6 +32,23 @@ class ScopedUnitTexture {
   GLuint unit;
   ffglex::ScopedTextureUnit select;
   ffglex::Scoped2DTextureBinding binding;
+};
+
+// The frame of every field pass: `out` bound as the draw target (the caller's
+// framebuffers come back afterwards), the viewport at its size and `program`
+// current until the scope ends. The caller restores its own viewport.
+class ScopedTargetPass {
+ public:
+  ScopedTargetPass(const ffglex::ShaderProgram& program, const ffglex::RenderTarget& out)
+      : framebuffer(out.framebufferName(), true), use(program.programId()) {
+    glViewport(0, 0, out.getWidth(), out.getHeight());
+  }
+  ScopedTargetPass(const ScopedTargetPass&) = delete;
+  ScopedTargetPass& operator=(const ScopedTargetPass&) = delete;
+
+ private:
+  ffglex::ScopedFramebufferBinding framebuffer;
+  ffglex::ScopedProgramUse use;
 };
 
 // Builds a field pass program: the field vertex shader with `fragmentSource`.

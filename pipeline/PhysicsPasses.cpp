@@ -5,9 +5,7 @@ namespace pipeline {
 void drawPhysics(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
                  const ffglex::RenderTarget& out, GLuint maskField, GLuint phys, GLuint physVel,
                  Vec2 fieldTexel, float dt, float warm, float inertia, float stage) {
-  ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
-  glViewport(0, 0, out.getWidth(), out.getHeight());
-  ffglex::ScopedProgramUse use(program.programId());
+  ScopedTargetPass pass(program, out);
   ScopedUnitTexture fieldTex(0, maskField);
   ScopedUnitTexture physTex(1, phys);
   ScopedUnitTexture physVTex(2, physVel);
@@ -24,9 +22,7 @@ void drawPhysics(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
 
 void drawInertiaLowPass(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
                         const ffglex::RenderTarget& out, GLuint phys, float aspYX) {
-  ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
-  glViewport(0, 0, out.getWidth(), out.getHeight());
-  ffglex::ScopedProgramUse use(program.programId());
+  ScopedTargetPass pass(program, out);
   ScopedUnitTexture physTex(0, phys);
   program.setInt("physTex", 0);
   program.setFloat("aspYX", aspYX);
