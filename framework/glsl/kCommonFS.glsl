@@ -243,24 +243,43 @@ vec4 field(vec2 p) { return texture(maskField, clamp(p, 0.0, 1.0)); }
 
 // ---- 3D relief, gradients and palettes
 
-// The blurred masks act as an inflated height field (rounded like a body),
-// the luma adds fine relief. Normalised against a flat surface so that
-// unkeyed or full-frame input keeps its look.
-vec3 vol3D(vec3 col, vec2 uv, float amt)
+// The mask field around uv and its slopes two field texels either way: body
+// from the blurred masks (the figure as an inflated dome), image from the luma
+// (only on the figure), mask from the coverage. Both relief looks start here.
+struct ReliefSlopes
 {
-    if (amt <= 0.001) return col;
+    vec4 F;
+    vec2 body;
+    vec2 image;
+    vec2 mask;
+};
+
+ReliefSlopes reliefSlopes(vec2 uv)
+{
     vec2 e = fieldTexel * 2.0;
     vec4 F = field(uv);
     vec4 Fx1 = field(uv + vec2(e.x, 0.0));
     vec4 Fx0 = field(uv - vec2(e.x, 0.0));
     vec4 Fy1 = field(uv + vec2(0.0, e.y));
     vec4 Fy0 = field(uv - vec2(0.0, e.y));
+    ReliefSlopes r;
+    r.F = F;
+    r.body = vec2(Fx1.b * 0.65 + Fx1.g * 0.35 - Fx0.b * 0.65 - Fx0.g * 0.35,
+                  Fy1.b * 0.65 + Fy1.g * 0.35 - Fy0.b * 0.65 - Fy0.g * 0.35);
+    r.image = vec2(Fx1.a - Fx0.a, Fy1.a - Fy0.a) * step(0.2, F.r);
+    r.mask = vec2(Fx1.r - Fx0.r, Fy1.r - Fy0.r);
+    return r;
+}
 
-    vec2 gB = vec2(Fx1.b * 0.65 + Fx1.g * 0.35 - Fx0.b * 0.65 - Fx0.g * 0.35,
-                   Fy1.b * 0.65 + Fy1.g * 0.35 - Fy0.b * 0.65 - Fy0.g * 0.35);
-    vec2 gL = vec2(Fx1.a - Fx0.a, Fy1.a - Fy0.a) * step(0.2, F.r);  // image relief only on the figure
-    vec2 gM = vec2(Fx1.r - Fx0.r, Fy1.r - Fy0.r);
-    vec3 N = normalize(vec3(-(gB * 7.0 + gM * 1.2 + gL * 1.8), 1.0));
+// The blurred masks act as an inflated height field (rounded like a body),
+// the luma adds fine relief. Normalised against a flat surface so that
+// unkeyed or full-frame input keeps its look.
+vec3 vol3D(vec3 col, vec2 uv, float amt)
+{
+    if (amt <= 0.001) return col;
+    ReliefSlopes sl = reliefSlopes(uv);
+    vec4 F = sl.F;
+    vec3 N = normalize(vec3(-(sl.body * 7.0 + sl.mask * 1.2 + sl.image * 1.8), 1.0));
 
     vec3 Ld = normalize(vec3(-0.45, 0.55, 0.7));
     vec3 H = normalize(Ld + vec3(0.0, 0.0, 1.0));
@@ -381,16 +400,9 @@ vec4 rimTube3(vec2 uv, float width, vec3 c0, vec3 c1, vec3 hi, float gloss, floa
 vec4 make3DPM(vec4 fx, vec2 uv, float relief, float edge, float shadow)
 {
     // Geometry: a dome that follows the body plus fine relief from the image.
-    vec2 e = fieldTexel * 2.0;
-    vec4 F = field(uv);
-    vec4 Fx1 = field(uv + vec2(e.x, 0.0));
-    vec4 Fx0 = field(uv - vec2(e.x, 0.0));
-    vec4 Fy1 = field(uv + vec2(0.0, e.y));
-    vec4 Fy0 = field(uv - vec2(0.0, e.y));
-    vec2 gB = vec2(Fx1.b * 0.65 + Fx1.g * 0.35 - Fx0.b * 0.65 - Fx0.g * 0.35,
-                   Fy1.b * 0.65 + Fy1.g * 0.35 - Fy0.b * 0.65 - Fy0.g * 0.35);
-    vec2 gL = vec2(Fx1.a - Fx0.a, Fy1.a - Fy0.a) * step(0.2, F.r);
-    vec3 N = normalize(vec3(-(gB * 7.5 + gL * 2.2) * relief, 1.0));
+    ReliefSlopes sl = reliefSlopes(uv);
+    vec4 F = sl.F;
+    vec3 N = normalize(vec3(-(sl.body * 7.5 + sl.image * 2.2) * relief, 1.0));
 
     vec3 c = fx.a > 1e-4 ? fx.rgb / fx.a : vec3(0.0);
     float cm = max(c.r, max(c.g, c.b));
