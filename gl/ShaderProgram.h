@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "gl/GL.h"
 
@@ -15,6 +16,8 @@ struct ProgramRegistryEntry;
 class ShaderProgram {
  public:
   ShaderProgram() = default;
+  // `name` says which program a build error belongs to (for example a pass).
+  explicit ShaderProgram(std::string name) : programName(std::move(name)) {}
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
@@ -26,6 +29,7 @@ class ShaderProgram {
   void release();
 
   bool isReady() const { return program != 0; }
+  const std::string& name() const { return programName; }
   GLuint programId() const { return program; }
 
   GLint uniformLocation(const char* name);
@@ -40,6 +44,7 @@ class ShaderProgram {
   bool build(const char* vertexSource, const char* geometrySource, const char* fragmentSource);
   bool link();
 
+  std::string programName;
   GLuint vertexShader = 0;
   GLuint geometryShader = 0;
   GLuint fragmentShader = 0;
