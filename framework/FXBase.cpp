@@ -1,32 +1,25 @@
 #include "framework/FXBase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "framework/CommonParameters.h"
 #include "framework/ShaderAssembly.h"
 #include "framework/glsl/FrameworkShaders.h"
-#include "pipeline/MaskFieldPasses.h"
-#include "pipeline/MotionPasses.h"
-#include "pipeline/PassCommon.h"
-#include "pipeline/PhysicsPasses.h"
+#include "gl/ScopedGuards.h"
+#include "gl/ShaderProgram.h"
 
 namespace {
 
-// Echo capture: the visible picture stretched over the echo target.
-const char* const kEchoCopyFS = R"(#version 410 core
-in vec2 uv;
-out vec4 fragColor;
-uniform sampler2D inputTexture;
-uniform vec2 maxUV;
-void main()
-{
-    fragColor = texture(inputTexture, uv * maxUV);
-}
-)";
-
 // The debris presets are 0..9; "Auto" picks one of them.
 constexpr int kLastMaterialPreset = 9;
+
+void noteMissing(std::string& list, const char* service) {
+  if (list.find(service) != std::string::npos) return;
+  if (!list.empty()) list += ", ";
+  list += service;
+}
 
 }  // namespace
 
@@ -39,48 +32,20 @@ FXBase::FXBase() : ffglqs::Effect(false) {
 // the host reaches through ReleaseGL while its context is current.
 FXBase::~FXBase() = default;
 
-FrameworkProgramSources FXBase::DefaultProgramSources() {
-  FrameworkProgramSources sources;
-  sources.mask = kMaskFS;
-  sources.blur = kBlurFS;
-  sources.motion = kMotionFS;
-  sources.echo = kEchoCopyFS;
-  sources.physics = kPhysicsFS;
-  sources.stab = kStabFS;
-  sources.maskSmooth = kMaskSmoothFS;
-  sources.inertia = kInertiaFS;
-  return sources;
-}
+void FXBase::EnableState(float, int) { noteMissing(missingServices, "EnableState"); }
 
-void FXBase::EnableState(float scale, int iterations) {
-  useState = true;
-  stateScale = scale;
-  stateIterations = std::max(1, iterations);
-}
+void FXBase::EnablePre(float, double, int, int) { noteMissing(missingServices, "EnablePre"); }
 
-void FXBase::EnablePre(float scale, double pixelBudget, int fixedWidth, int fixedHeight) {
-  usePre = true;
-  preScale = scale;
-  prePixelBudget = pixelBudget;
-  preFixedWidth = std::max(0, fixedWidth);
-  preFixedHeight = std::max(0, fixedHeight);
-}
-
-void FXBase::EnableHistory(int count, float scale, float delay) {
-  echoCount = std::clamp(count, 1, 4);
-  echoScale = scale;
-  echoDelay = delay;
-}
+void FXBase::EnableHistory(int, float, float) { noteMissing(missingServices, "EnableHistory"); }
 
 void FXBase::SetupEffect(const std::string& effectCode, bool withStudio3D, int autoMaterialPreset, int maskPreset) {
   autoMaterial = std::clamp(autoMaterialPreset, 0, kLastMaterialPreset);
   RegisterCommonParameters(withStudio3D, maskPreset);
+  ResolveFrameParams();
   useGenericInertia = fxassembly::DetectGenericInertia(effectCode);
 
   const fxassembly::MainSwitches switches{useGenericInertia, withStudio3D, useMotionReveal};
   SetFragmentBody(fxassembly::AssembleMainText(effectCode, switches, kCommonFS));
-  if (usePre) preCode = fxassembly::AssemblePreText(effectCode, kCommonFS);
-  if (useState) stateCode = fxassembly::AssembleStateText(effectCode, kCommonFS);
 }
 
 void FXBase::RegisterCommonParameters(bool withStudio3D, int maskPreset) {
@@ -109,71 +74,62 @@ void FXBase::RegisterCommonParameters(bool withStudio3D, int maskPreset) {
   }
 }
 
-FFResult FXBase::InitEffect() { return BuildFrameworkPrograms(DefaultProgramSources()); }
+void FXBase::ResolveFrameParams() {
+  for (std::size_t row = 0; row < pipeline::kFrameParamCount; ++row) {
+    FrameParamSlot& slot = frameParamSlots[row];
+    slot = {};
+    const std::string_view name = pipeline::kFrameParamRows[row].name;
+    for (std::size_t index = 0; index < params.size(); ++index) {
+      if (params[index]->GetName() != name) continue;
+      slot.index = static_cast<int>(index);
+      if (const auto* ranged = dynamic_cast<const ffglqs::ParamRange*>(params[index].get())) {
+        const ffglqs::ParamRange::Range range = ranged->GetRange();
+        slot.minimum = std::min(range.minimum, range.maximum);
+        slot.maximum = std::max(range.minimum, range.maximum);
+        slot.ranged = true;
+      }
+      break;
+    }
+  }
+}
 
-FFResult FXBase::BuildFrameworkPrograms(const FrameworkProgramSources& sources) {
+// A value that is not finite reads as the row's fallback; a ranged value
+// outside its range draws like the nearest value inside it.
+pipeline::FrameParams FXBase::ReadFrameParams() const {
+  pipeline::FrameParams values;
+  for (std::size_t row = 0; row < pipeline::kFrameParamCount; ++row) {
+    const pipeline::FrameParamRow& spec = pipeline::kFrameParamRows[row];
+    const FrameParamSlot& slot = frameParamSlots[row];
+    float value = spec.fallback;
+    if (slot.index >= 0) {
+      const float stored = params[static_cast<std::size_t>(slot.index)]->GetValue();
+      if (std::isfinite(stored)) value = slot.ranged ? std::clamp(stored, slot.minimum, slot.maximum) : stored;
+    }
+    values.*spec.value = value;
+  }
+  return values;
+}
+
+FFResult FXBase::InitEffect() {
+  if (!missingServices.empty()) {
+    ffglex::logLine(("FXBase: this build has no " + missingServices + "; the effect cannot start").c_str());
+    return FF_FAIL;
+  }
   // The first failure ends the build; ReleaseGL then cleans up what was made.
-  const bool built = pipeline::buildFieldProgram(maskProgram, sources.mask) &&
-                     pipeline::buildFieldProgram(blurProgram, sources.blur) &&
-                     (!useMotionField || pipeline::buildFieldProgram(motionProgram, sources.motion)) &&
-                     (!useState || stateProgram.compile(vertexText, composeFragmentSource(stateCode))) &&
-                     (!usePre || preProgram.compile(vertexText, composeFragmentSource(preCode))) &&
-                     (echoCount <= 0 || pipeline::buildFieldProgram(echoProgram, sources.echo)) &&
-                     pipeline::buildFieldProgram(physicsProgram, sources.physics) &&
-                     pipeline::buildFieldProgram(stabProgram, sources.stab) &&
-                     pipeline::buildFieldProgram(maskSmoothProgram, sources.maskSmooth) &&
-                     (!useGenericInertia || pipeline::buildFieldProgram(inertiaProgram, sources.inertia));
-  return built ? FF_SUCCESS : FF_FAIL;
+  return fields.build({useMotionField, useMotionReveal, useGenericInertia}) ? FF_SUCCESS : FF_FAIL;
 }
 
-void FXBase::CleanEffect() {
-  for (ffglex::ShaderProgram* program :
-       {&maskProgram, &blurProgram, &motionProgram, &physicsProgram, &stabProgram, &maskSmoothProgram,
-        &historyProgram, &blitProgram, &stateProgram, &echoProgram, &preProgram, &inertiaProgram,
-        &debrisSimProgram, &debrisRenderProgram, &debrisAtlasProgram}) {
-    program->release();
-  }
-
-  for (int i = 0; i < 2; ++i) {
-    maskScratch[i].release();
-    motionTargets[i].release();
-    stabTargets[i].release();
-    maskFieldTargets[i].release();
-    revealTargets[i].release();
-    stateTargets[i].release();
-    physTargets[i].release();
-    physVelTargets[i].release();
-    debrisAtlas[i].release();
-  }
-  for (ffglex::RenderTarget& target : echoTargets) target.release();
-  for (ffglex::RenderTarget& target : debrisState) target.release();
-  preTarget.release();
-  inertiaTarget.release();
-
-  ffglex::releaseShared(scaledTarget);
-  ffglex::releaseShared(debrisFxTarget);
-
-  releasePerfQueries();
-
-  // A recorded size of 0 makes the next frame re-create its targets.
-  stabWidth = stabHeight = 0;
-  scaledWidth = scaledHeight = 0;
-  stabActive = revealActive = false;
-  echoWriteIndex = echoWidth = echoHeight = 0;
-  echoLastCapture = -1.0;
-  stateLastTime = -1.0;
-  stateWidth = stateHeight = 0;
-  preWidth = preHeight = 0;
-  debrisWidth = debrisHeight = 0;
-  blitFailed = historyFailed = debrisBuildFailed = false;
-  fieldWidth = fieldHeight = 0;
+FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
+  pipeline::FrameContext context;
+  context.frameInput = &frameInput;
+  context.viewport = GetViewport();
+  context.hostTime = GetHostTime();
+  context.barPhase = GetBarPhase();
+  context.params = ReadFrameParams();
+  context.mainProgram = &mainProgram;
+  context.quad = &quad;
+  context.hooks = this;
+  return pipeline::runFrame(fields, context) ? FF_SUCCESS : FF_FAIL;
 }
 
-void FXBase::releasePerfQueries() {
-  if (perfQueriesCreated) {
-    glDeleteQueries(8, &perfQueries[0][0]);
-    for (auto& pair : perfQueries) pair[0] = pair[1] = 0;
-    perfQueriesCreated = false;
-  }
-  for (bool& pending : perfPending) pending = false;
-}
+void FXBase::CleanEffect() { fields.release(); }

@@ -9,4 +9,15 @@ void drawBlit(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLui
   quad.draw();
 }
 
+bool BlitPass::ensure(int width, int height) {
+  if (!program.isReady() && !buildFailed && !buildFieldProgram(program, kBlitFS)) buildFailed = true;
+  return program.isReady() && ffglex::acquireShared(scaledTarget, width, height);
+}
+
+void BlitPass::release() {
+  program.release();
+  ffglex::releaseShared(scaledTarget);
+  buildFailed = false;
+}
+
 }  // namespace pipeline

@@ -51,6 +51,19 @@ int fieldHeightFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight) {
   return std::max(kMinFieldHeight, roundToInt(height * kFieldWidth / width));
 }
 
+Size fieldSizeFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight, int maxTextureSize) {
+  Size size{kFieldWidth, fieldHeightFor(viewportWidth, viewportHeight)};
+  if (maxTextureSize <= 0) return size;
+  if (size.height > maxTextureSize) {
+    // Both sides shrink by the same factor, so the fields keep the aspect.
+    const double shrink = static_cast<double>(maxTextureSize) / size.height;
+    size.width = std::max(1, roundToInt(kFieldWidth * shrink));
+    size.height = maxTextureSize;
+  }
+  size.width = std::min(size.width, maxTextureSize);
+  return size;
+}
+
 bool bigOutput(bool useGenericInertia, Size scaled) {
   return useGenericInertia &&
          static_cast<double>(scaled.width) * static_cast<double>(scaled.height) > kBigOutputPixels;

@@ -41,6 +41,11 @@ Size scaledSize(int viewportWidth, int viewportHeight, float scale);
 // viewport's aspect, at least 16 high.
 int fieldHeightFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight);
 
+// Size of the analysis fields: 480 x fieldHeightFor(), both sides shrunk by
+// one factor where the height would exceed the driver's largest texture
+// (tall, narrow layers), and no side above it. maxTextureSize <= 0: unknown.
+Size fieldSizeFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight, int maxTextureSize);
+
 bool bigOutput(bool useGenericInertia, Size scaled);
 
 // Clamped frame interval from the host clock. `lastTime` < 0 means no

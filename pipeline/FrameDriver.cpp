@@ -1,19 +1,17 @@
-// FXBase::RenderFrame: one host input picture to one output picture through
-// eight pass groups in a fixed order. Each group is one call below, with the
-// conditions that skip it at its top.
+// The frame driver: each of the eight groups is one call below, with the
+// conditions that skip it at its top. Nothing here allocates on a frame whose
+// sizes did not change.
+#include "pipeline/FrameDriver.h"
+
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <memory>
+#include <cstdint>
 #include <optional>
 
-#include "framework/FXBase.h"
 #include "gl/ScopedGuards.h"
-#include "pipeline/BlitPass.h"
 #include "pipeline/FrameDecisions.h"
-#include "pipeline/MaskFieldPasses.h"
-#include "pipeline/MotionPasses.h"
-#include "pipeline/PhysicsPasses.h"
+
+namespace pipeline {
 
 namespace {
 
@@ -26,55 +24,19 @@ constexpr GLuint kPhysFieldUnit = 5;
 constexpr GLuint kRevealFieldUnit = 6;
 constexpr GLuint kInertiaFieldUnit = 15;
 
-// A counter set to 2 whenever a temporal pass's history becomes invalid; the
-// pass filters (warm = 1) only once it has run down.
-constexpr int kWarmUpFrames = 2;
-float warmFlag(int counter) { return counter <= 0 ? 1.0f : 0.0f; }
-void countDown(int& counter) {
-  if (counter > 0) --counter;
-}
+// The largest side a texture made from a host size may have, when the driver
+// did not say (no programs built yet).
+constexpr int kFallbackMaxTextureSize = 1 << 14;
 
-void restartWarmUp(int& counter) { counter = kWarmUpFrames; }
+class FrameDriver {
+ public:
+  FrameDriver(FieldPipeline& fields, const FrameContext& context)
+      : fields(fields), context(context), params(context.params), quad(*context.quad) {}
 
-bool allocatePair(ffglex::RenderTarget (&pair)[2], int width, int height, GLenum format) {
-  for (ffglex::RenderTarget& target : pair) {
-    target.release();
-    if (!target.allocate(width, height, format)) return false;
-  }
-  return true;
-}
-
-void releasePair(ffglex::RenderTarget (&pair)[2]) {
-  for (ffglex::RenderTarget& target : pair) target.release();
-}
-
-bool pairExists(const ffglex::RenderTarget (&pair)[2]) { return pair[0].exists() && pair[1].exists(); }
-
-// Transparent black, so a history target never feeds undefined texels into a
-// pass. Leaves the viewport at the target's size; callers restore theirs.
-void clearToTransparent(const ffglex::RenderTarget& target) {
-  ffglex::ScopedFramebufferBinding binding(target.framebufferName());
-  glViewport(0, 0, target.getWidth(), target.getHeight());
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-}
-
-}  // namespace
-
-// The work of one frame, with the values that live only for that frame. Group
-// functions read and write FXBase's pass state directly (FrameDriver is its
-// friend). Nothing here allocates on a frame whose sizes did not change.
-struct FrameDriver {
-  explicit FrameDriver(FXBase& fx) : fx(fx) {}
-
-  FFResult run(const FrameInput& frameInput) {
-    if (!readInput(frameInput)) return FF_FAIL;
+  bool run() {
+    if (!readInput()) return false;
     glGetIntegerv(GL_VIEWPORT, hostViewport.data());
-    if (!ensureFieldSet()) {
-      restoreHostViewport();
-      return FF_FAIL;
-    }
-    readMaskParameters();
+    if (!ensureFieldSet()) return false;
     // Pass timers and the performance monitor frame begin here (diagnostics).
     decideRenderScale();
     advanceBarClock();
@@ -87,7 +49,8 @@ struct FrameDriver {
     runMainGroup();    // "main"
     runBlitGroup();    // "blit"
     runDebrisGroup();  // "debris"
-    return FF_SUCCESS;
+    restoreHostViewport();
+    return true;
   }
 
  private:
@@ -95,7 +58,10 @@ struct FrameDriver {
 
   // --- Frame set-up ---------------------------------------------------------
 
-  bool readInput(const FrameInput& frameInput) {
+  int maxTextureSize() const { return fields.maxTextureSize > 0 ? fields.maxTextureSize : kFallbackMaxTextureSize; }
+
+  bool readInput() {
+    const FrameInput& frameInput = *context.frameInput;
     if (frameInput.inputCount == 0 || !frameInput.inputTextures || !frameInput.inputTextures[0]) return false;
     input = frameInput.inputTextures[0];
     // maxUV divides by the allocated size: a texture without one is no picture.
@@ -105,244 +71,131 @@ struct FrameDriver {
     maxUV = {static_cast<float>(input->width) / static_cast<float>(input->hardwareWidth),
              static_cast<float>(input->height) / static_cast<float>(input->hardwareHeight)};
     // The fields follow the plug-in viewport, not the input picture.
-    const HostViewport& viewport = fx.GetViewport();
-    fieldHeight = pipeline::fieldHeightFor(viewport.width, viewport.height);
-    fieldTexel = {1.0f / static_cast<float>(pipeline::kFieldWidth), 1.0f / static_cast<float>(fieldHeight)};
+    fieldSize = fieldSizeFor(context.viewport.width, context.viewport.height, maxTextureSize());
+    fieldTexel = {1.0f / static_cast<float>(fieldSize.width), 1.0f / static_cast<float>(fieldSize.height)};
     return true;
   }
 
-  bool fieldSetExists() const {
-    return pairExists(fx.maskScratch) && pairExists(fx.maskFieldTargets) &&
-           (!fx.useMotionField || pairExists(fx.motionTargets)) && pairExists(fx.physTargets) &&
-           pairExists(fx.physVelTargets) && (!fx.useGenericInertia || fx.inertiaTarget.exists());
-  }
-
-  // Every analysis field at 480 x fieldHeight; re-created (and every field
-  // history restarted) only when the height changes or a target is missing.
+  // Every analysis field at the field size; a pass whose targets are missing
+  // or of another size makes them anew and restarts its history.
   bool ensureFieldSet() {
-    if (fx.fieldWidth == pipeline::kFieldWidth && fx.fieldHeight == fieldHeight && fieldSetExists()) return true;
-    const int width = pipeline::kFieldWidth;
-    if (!allocatePair(fx.maskScratch, width, fieldHeight, GL_RGBA16F) ||
-        !allocatePair(fx.maskFieldTargets, width, fieldHeight, GL_RGBA16F)) {
+    const bool resized = fields.fieldWidth != fieldSize.width || fields.fieldHeight != fieldSize.height;
+    const int width = fieldSize.width;
+    const int height = fieldSize.height;
+    const bool made = fields.maskPass.ensure(width, height) &&
+                      (!fields.switches.motionField || fields.motionPass.ensure(width, height)) &&
+                      fields.physicsPass.ensure(width, height) &&
+                      (!fields.switches.genericInertia || fields.inertiaPass.ensure(width, height));
+    if (!made) {
+      fields.fieldWidth = fields.fieldHeight = 0;
       return false;
     }
-    fx.fieldWidth = width;
-    fx.fieldHeight = fieldHeight;
-    // The mask field is not cleared: its warm-up never reads the old contents.
-    restartWarmUp(fx.maskFieldWarm);
-
-    if (fx.useMotionField) {
-      if (!allocatePair(fx.motionTargets, width, fieldHeight, GL_RGBA16F)) return false;
-      for (const ffglex::RenderTarget& target : fx.motionTargets) clearToTransparent(target);
-      restartWarmUp(fx.motionWarm);
+    if (resized) {
+      // The spring's clock starts again with its history.
+      fields.lastTime = -1.0;
+      fields.fieldWidth = width;
+      fields.fieldHeight = height;
     }
-
-    // The spring starts at rest: both physics pairs are cleared.
-    fx.inertiaTarget.release();
-    if (!allocatePair(fx.physTargets, width, fieldHeight, GL_RGBA16F) ||
-        !allocatePair(fx.physVelTargets, width, fieldHeight, GL_RGBA16F) ||
-        (fx.useGenericInertia && !fx.inertiaTarget.allocate(width, fieldHeight, GL_RGBA16F))) {
-      return false;
-    }
-    for (int i = 0; i < 2; ++i) {
-      clearToTransparent(fx.physTargets[i]);
-      clearToTransparent(fx.physVelTargets[i]);
-    }
-    restoreHostViewport();
-    restartWarmUp(fx.physWarm);
-    fx.physLastTime = -1.0;
     return true;
-  }
-
-  void readMaskParameters() {
-    maskMode = param("Mask_Source", 0.0f);
-    // A missing "Scope" counts as Person; Full Frame makes the whole picture the figure.
-    if (param("Scope", 1.0f) < 0.5f) maskMode = 2.0f;
-    lumaKey = param("Luma_Key", 0.12f);
   }
 
   void decideRenderScale() {
-    const int viewportWidth = hostViewport[2];
-    const int viewportHeight = hostViewport[3];
-    scale = pipeline::renderScale(param("Render_Scale", 0.0f), viewportWidth, viewportHeight);
-    scaled = pipeline::scaledSize(viewportWidth, viewportHeight, scale);
-    big = pipeline::bigOutput(fx.useGenericInertia, scaled);
+    scale = renderScale(params.renderScale, hostViewport[2], hostViewport[3]);
+    scaled = scaledSize(hostViewport[2], hostViewport[3], scale);
+    big = bigOutput(fields.switches.genericInertia, scaled);
   }
 
   void advanceBarClock() {
-    pipeline::BarClock clock{fx.barCount, fx.lastBarPhase};
-    beatClock = pipeline::advanceBarClock(clock, fx.GetBarPhase());
-    fx.barCount = clock.barCount;
-    fx.lastBarPhase = clock.lastBarPhase;
+    BarClock clock{fields.barCount, fields.lastBarPhase};
+    beatClock = pipeline::advanceBarClock(clock, context.barPhase);
+    fields.barCount = clock.barCount;
+    fields.lastBarPhase = clock.lastBarPhase;
   }
 
   // --- "stab": edge stabilisation of the input and the reveal history --------
 
   void runStabGroup() {
-    edgeSmooth = param("Edge_Smooth", 0.8f);
+    StabilisationPass& stab = fields.stabPass;
+    RevealHistoryPass& reveal = fields.revealPass;
     // Uses the previous frame's interval: this frame's is known only after
     // the motion pass.
-    amin = pipeline::blendFloor(edgeSmooth, fx.frameDt);
-    const bool revealOn =
-        fx.useMotionReveal && param("Motion_Mode", 0.0f) > 0.5f && param("Motion", 1.0f) > 0.001f;
-    const bool person = param("Scope", 1.0f) >= 0.5f;
-    const bool smoothOn = person && edgeSmooth > 0.001f;
+    amin = blendFloor(params.edgeSmooth, fields.frameDt);
+    const bool revealOn = fields.switches.motionReveal && params.motionMode > 0.5f && params.motion > 0.001f;
+    const bool person = params.scope >= 0.5f;
+    const bool smoothOn = person && params.edgeSmooth > 0.001f;
     if (!smoothOn && !revealOn) {
-      fx.stabActive = false;
-      fx.revealActive = false;
+      stab.active = false;
+      reveal.active = false;
       return;
     }
 
     // Switching back on: the kept targets hold pictures from long ago.
-    if (!fx.stabActive) {
-      restartWarmUp(fx.stabWarm);
-      restartWarmUp(fx.revealWarm);
+    if (!stab.active) {
+      stab.stab.restartWarmUp();
+      reveal.reveal.restartWarmUp();
     }
-    if (revealOn && !fx.revealActive) restartWarmUp(fx.revealWarm);
-    fx.stabActive = true;
-    fx.revealActive = revealOn;
+    // A trail from before reveal was switched off must not show again.
+    if (revealOn && !reveal.active) reveal.reveal.clear();
+    stab.active = true;
+    reveal.active = revealOn;
 
-    if (!ensureStabTargets()) return;
-    const bool historyRuns = revealOn && ensureRevealHistory();
-    stabilise();
-    if (historyRuns) drawRevealHistory();
+    const Size stabSize = stabilisedSize();
+    if (!stab.ensure(stabSize.width, stabSize.height)) return;
+    const bool historyRuns = revealOn && reveal.ensure(stabSize.width, stabSize.height);
+    stab.draw(quad, {hostInput, amin});
+    currentInput = stab.stab.newest().texture();
+    if (historyRuns) {
+      reveal.draw(quad, {stab.stab.newest().texture(), stab.stab.next().texture(),
+                         0.14f - 0.11f * params.revealSens, decayPerFrame(params.revealDecay, fields.frameDt),
+                         stab.stab.warm > 0});
+    }
   }
 
   // The stabilised input keeps the input's hardware layout (so every later
   // pass samples it through maxUV like the host texture), limited to the
-  // scaled output when the render scale is below 1.
-  bool ensureStabTargets() {
-    int width = std::max<int>(1, static_cast<int>(std::min<std::uint32_t>(input->hardwareWidth, 1u << 30)));
-    int height = std::max<int>(1, static_cast<int>(std::min<std::uint32_t>(input->hardwareHeight, 1u << 30)));
-    if (pipeline::isScaledDown(scale)) {
-      width = std::min(width, scaled.width);
-      height = std::min(height, scaled.height);
+  // scaled output when the render scale is below 1 and to the driver's
+  // largest texture.
+  Size stabilisedSize() const {
+    const auto limit = static_cast<std::uint32_t>(maxTextureSize());
+    Size size{static_cast<int>(std::min(input->hardwareWidth, limit)),
+              static_cast<int>(std::min(input->hardwareHeight, limit))};
+    if (isScaledDown(scale)) {
+      size.width = std::min(size.width, scaled.width);
+      size.height = std::min(size.height, scaled.height);
     }
-    if (width == fx.stabWidth && height == fx.stabHeight && pairExists(fx.stabTargets)) return true;
-
-    releasePair(fx.revealTargets);
-    if (!allocatePair(fx.stabTargets, width, height, GL_RGBA8)) {
-      releasePair(fx.stabTargets);
-      fx.stabWidth = fx.stabHeight = 0;
-      return false;
-    }
-    // Cleared: faint input texels keep the previous frame's colour, which
-    // must never be whatever the new memory held.
-    for (const ffglex::RenderTarget& target : fx.stabTargets) clearToTransparent(target);
-    restoreHostViewport();
-    fx.stabWidth = width;
-    fx.stabHeight = height;
-    restartWarmUp(fx.stabWarm);
-    restartWarmUp(fx.revealWarm);
-    return true;
-  }
-
-  // Builds the history program on first use and the reveal targets when
-  // missing; true when the history pass can run.
-  bool ensureRevealHistory() {
-    if (!fx.historyProgram.isReady() && !fx.historyFailed) {
-      if (!pipeline::buildFieldProgram(fx.historyProgram, kHistoryFS)) fx.historyFailed = true;
-    }
-    if (!fx.historyProgram.isReady()) return false;
-    if (pairExists(fx.revealTargets)) return true;
-    if (!allocatePair(fx.revealTargets, fx.stabWidth, fx.stabHeight, GL_RGBA8)) {
-      releasePair(fx.revealTargets);
-      return false;
-    }
-    for (const ffglex::RenderTarget& target : fx.revealTargets) clearToTransparent(target);
-    restoreHostViewport();
-    restartWarmUp(fx.revealWarm);
-    return true;
-  }
-
-  void stabilise() {
-    const int previous = fx.stabIndex;
-    pipeline::drawStabilisation(fx.stabProgram, fx.quad, fx.stabTargets[previous ^ 1], hostInput,
-                                fx.stabTargets[previous].texture(), amin, warmFlag(fx.stabWarm));
-    fx.stabIndex = previous ^ 1;
-    countDown(fx.stabWarm);
-    currentInput = fx.stabTargets[fx.stabIndex].texture();
-  }
-
-  void drawRevealHistory() {
-    const int previous = fx.revealIndex;
-    const pipeline::Vec2 texel = {1.0f / static_cast<float>(fx.stabWidth), 1.0f / static_cast<float>(fx.stabHeight)};
-    const float threshold = 0.14f - 0.11f * param("Motion_Sens", 0.6f);
-    const float decay = pipeline::decayPerFrame(param("Motion_Decay", 0.92f), fx.frameDt);
-    // The history also waits for the stabilised frames it compares.
-    const float warm = (fx.revealWarm <= 0 && fx.stabWarm <= 0) ? 1.0f : 0.0f;
-    pipeline::drawRevealHistory(fx.historyProgram, fx.quad, fx.revealTargets[previous ^ 1],
-                                fx.stabTargets[fx.stabIndex].texture(), fx.stabTargets[fx.stabIndex ^ 1].texture(),
-                                fx.revealTargets[previous].texture(), texel, threshold, decay, warm);
-    fx.revealIndex = previous ^ 1;
-    countDown(fx.revealWarm);
+    return size;
   }
 
   // --- "fields": mask, motion, physics and inertia fields ---------------------
 
   void runFieldsGroup() {
-    drawMaskField();
-    if (fx.useMotionField) drawMotionField();
-    const pipeline::FrameInterval interval = pipeline::nextFrameInterval(fx.GetHostTime(), fx.physLastTime);
-    fx.frameDt = interval.dt;
-    fx.physLastTime = interval.lastTime;
-    const float inertia = param("Inertia", 1.0f);
-    drawPhysicsField(inertia);
-    if (big && inertia > 0.0f && fx.inertiaTarget.exists() && fx.inertiaProgram.isReady()) {
+    fields.maskPass.draw(quad, {currentInput, maxUV, fieldTexel, maskMode(), params.lumaKey,
+                                params.edgeSmooth > 0.001f ? amin : 1.0f});
+    if (fields.switches.motionField) {
+      fields.motionPass.draw(quad, {currentInput, maxUV, fieldTexel, params.motionSens,
+                                    decayPerFrame(params.motionDecay, fields.frameDt)});
+    }
+    const FrameInterval interval = nextFrameInterval(context.hostTime, fields.lastTime);
+    fields.frameDt = interval.dt;
+    fields.lastTime = interval.lastTime;
+    fields.physicsPass.draw(quad, {fields.maskPass.maskField(), fieldTexel, fields.frameDt, params.inertia});
+    if (big && params.inertia > 0.0f && fields.inertiaPass.ready()) {
       // Keeps the low-pass disc round on screen.
       const float aspYX = static_cast<float>(hostViewport[3]) / static_cast<float>(std::max(1, hostViewport[2]));
-      pipeline::drawInertiaLowPass(fx.inertiaProgram, fx.quad, fx.inertiaTarget,
-                                   fx.physTargets[fx.physIndex].texture(), aspYX);
+      fields.inertiaPass.draw(quad, {fields.physicsPass.physField(), aspYX});
     }
     restoreHostViewport();
-    fx.OnFieldsReady();
+    if (context.hooks) context.hooks->OnFieldsReady();
   }
 
-  void drawMaskField() {
-    ffglex::RenderTarget(&scratch)[2] = fx.maskScratch;
-    pipeline::drawMaskExtraction(fx.maskProgram, fx.quad, scratch[0], currentInput, maxUV, fieldTexel, maskMode,
-                                 lumaKey);
-    pipeline::drawBlur(fx.blurProgram, fx.quad, scratch[1], scratch[0].texture(), {fieldTexel.x, 0.0f}, 0.0f);
-    pipeline::drawBlur(fx.blurProgram, fx.quad, scratch[0], scratch[1].texture(), {0.0f, fieldTexel.y}, 1.0f);
-
-    const int previous = fx.maskFieldIndex;
-    const float smoothingFloor = edgeSmooth > 0.001f ? amin : 1.0f;
-    pipeline::drawMaskSmoothing(fx.maskSmoothProgram, fx.quad, fx.maskFieldTargets[previous ^ 1], scratch[0].texture(),
-                                fx.maskFieldTargets[previous].texture(), smoothingFloor, warmFlag(fx.maskFieldWarm));
-    fx.maskFieldIndex = previous ^ 1;
-    countDown(fx.maskFieldWarm);
-  }
-
-  void drawMotionField() {
-    const int previous = fx.motionIndex;
-    const float decay = pipeline::decayPerFrame(param("Motion_Decay", 0.9f), fx.frameDt);
-    pipeline::drawMotion(fx.motionProgram, fx.quad, fx.motionTargets[previous ^ 1], currentInput,
-                         fx.motionTargets[previous].texture(), maxUV, fieldTexel, param("Motion_Sens", 0.5f), decay,
-                         warmFlag(fx.motionWarm));
-    fx.motionIndex = previous ^ 1;
-    countDown(fx.motionWarm);
-  }
-
-  // Both stages read the previous frame's pair and use this frame's interval.
-  void drawPhysicsField(float inertia) {
-    const int previous = fx.physIndex;
-    const GLuint maskField = fx.maskFieldTargets[fx.maskFieldIndex].texture();
-    const GLuint phys = fx.physTargets[previous].texture();
-    const GLuint physVel = fx.physVelTargets[previous].texture();
-    const float warm = warmFlag(fx.physWarm);
-    pipeline::drawPhysics(fx.physicsProgram, fx.quad, fx.physVelTargets[previous ^ 1], maskField, phys, physVel,
-                          fieldTexel, fx.frameDt, warm, inertia, 0.0f);
-    pipeline::drawPhysics(fx.physicsProgram, fx.quad, fx.physTargets[previous ^ 1], maskField, phys, physVel,
-                          fieldTexel, fx.frameDt, warm, inertia, 1.0f);
-    fx.physIndex = previous ^ 1;
-    countDown(fx.physWarm);
-  }
+  // Full Frame scope makes the whole picture the figure.
+  float maskMode() const { return params.scope < 0.5f ? 2.0f : params.maskSource; }
 
   // --- "hist", "pre", "state": optional services of an effect -----------------
 
-  void runHistGroup() {}   // Echo capture (echoCount > 0) is not built yet; no effect enables it.
-  void runPreGroup() {}    // The pre pass (usePre) is not built yet; no effect enables it.
-  void runStateGroup() {}  // The state passes (useState) are not built yet; no effect enables them.
+  void runHistGroup() {}   // Echo capture is not built yet; InitEffect refuses effects that ask for it.
+  void runPreGroup() {}    // The pre pass is not built yet; likewise refused.
+  void runStateGroup() {}  // The state passes are not built yet; likewise refused.
 
   // --- "main": the effect's program over the whole output ----------------------
 
@@ -355,45 +208,36 @@ struct FrameDriver {
 
   void chooseMainTarget() {
     mainTarget = MainTarget::Host;
-    if (!pipeline::isScaledDown(scale)) return;
-    if (!fx.blitProgram.isReady() && !fx.blitFailed) {
-      if (!pipeline::buildFieldProgram(fx.blitProgram, kBlitFS)) fx.blitFailed = true;
-    }
-    if (fx.blitProgram.isReady() && ffglex::acquireShared(fx.scaledTarget, scaled.width, scaled.height)) {
-      fx.scaledWidth = scaled.width;
-      fx.scaledHeight = scaled.height;
-      mainTarget = MainTarget::Scaled;
-      return;
-    }
-    fx.scaledWidth = fx.scaledHeight = 0;
+    if (!isScaledDown(scale) || scaled.width > maxTextureSize() || scaled.height > maxTextureSize()) return;
+    if (fields.blitPass.ensure(scaled.width, scaled.height)) mainTarget = MainTarget::Scaled;
   }
 
   void drawMainPass() {
     std::optional<ffglex::ScopedFramebufferBinding> ownTarget;
     if (mainTarget == MainTarget::Scaled) {
-      ownTarget.emplace(fx.scaledTarget->target.framebufferName());
-      glViewport(0, 0, fx.scaledWidth, fx.scaledHeight);
-      glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
+      const ffglex::RenderTarget& target = fields.blitPass.target();
+      clearToTransparent(target);
+      ownTarget.emplace(target.framebufferName());
+      glViewport(0, 0, target.getWidth(), target.getHeight());
     }
     {
-      ffglex::ScopedProgramUse use(fx.mainProgram.programId());
-      using pipeline::ScopedUnitTexture;
-      ScopedUnitTexture input(kInputUnit, currentInput);
-      ScopedUnitTexture maskField(kMaskFieldUnit, fx.maskFieldTargets[fx.maskFieldIndex].texture());
+      ffglex::ShaderProgram& program = *context.mainProgram;
+      ffglex::ScopedProgramUse use(program.programId());
+      ScopedUnitTexture inputTexture(kInputUnit, currentInput);
+      ScopedUnitTexture maskField(kMaskFieldUnit, fields.maskPass.maskField());
       std::optional<ScopedUnitTexture> motionField;
-      if (fx.useMotionField) motionField.emplace(kMotionFieldUnit, fx.motionTargets[fx.motionIndex].texture());
-      ScopedUnitTexture physField(kPhysFieldUnit, fx.physTargets[fx.physIndex].texture());
+      if (fields.switches.motionField) motionField.emplace(kMotionFieldUnit, fields.motionPass.motionField());
+      ScopedUnitTexture physField(kPhysFieldUnit, fields.physicsPass.physField());
       std::optional<ScopedUnitTexture> inertiaField;
-      if (fx.useGenericInertia && big) inertiaField.emplace(kInertiaFieldUnit, fx.inertiaTarget.texture());
+      if (fields.switches.genericInertia && big) inertiaField.emplace(kInertiaFieldUnit, fields.inertiaPass.inertiaField());
       std::optional<ScopedUnitTexture> revealField;
-      if (revealFieldReady()) revealField.emplace(kRevealFieldUnit, fx.revealTargets[fx.revealIndex].texture());
+      if (revealFieldReady()) revealField.emplace(kRevealFieldUnit, fields.revealPass.revealField());
       // Echo (units 9 to 12), state (8) and pre (4) inputs join here with their passes.
-      setMainUniforms(fx.mainProgram);
+      setMainUniforms(program);
 
-      fx.OnBeforeMainDraw();
-      fx.quad.draw();
-      fx.OnAfterMainDraw();
+      if (context.hooks) context.hooks->OnBeforeMainDraw();
+      quad.draw();
+      if (context.hooks) context.hooks->OnAfterMainDraw();
     }
     if (ownTarget) {
       ownTarget->endScope();
@@ -401,7 +245,7 @@ struct FrameDriver {
     }
   }
 
-  bool revealFieldReady() const { return fx.useMotionReveal && fx.revealTargets[fx.revealIndex].exists(); }
+  bool revealFieldReady() const { return fields.switches.motionReveal && fields.revealPass.revealField() != 0; }
 
   // The main program already holds the standard and parameter uniforms;
   // these are the framework's, sampler units as bound in drawMainPass.
@@ -410,13 +254,14 @@ struct FrameDriver {
     program.setVec2("maxUV", maxUV.x, maxUV.y);
     program.setVec2("fieldTexel", fieldTexel.x, fieldTexel.y);
     if (mainTarget == MainTarget::Scaled) {
-      program.setVec2("resolution", static_cast<float>(fx.scaledWidth), static_cast<float>(fx.scaledHeight));
+      const ffglex::RenderTarget& target = fields.blitPass.target();
+      program.setVec2("resolution", static_cast<float>(target.getWidth()), static_cast<float>(target.getHeight()));
     }
     program.setInt("maskField", kMaskFieldUnit);
     program.setFloat("beatClock", beatClock);
-    if (fx.useMotionField) program.setInt("motionField", kMotionFieldUnit);
+    if (fields.switches.motionField) program.setInt("motionField", kMotionFieldUnit);
     program.setInt("physField", kPhysFieldUnit);
-    if (fx.useGenericInertia) {
+    if (fields.switches.genericInertia) {
       if (big) program.setInt("inertiaField", kInertiaFieldUnit);
       program.setFloat("fxInertiaPre", big ? 1.0f : 0.0f);
     }
@@ -428,43 +273,32 @@ struct FrameDriver {
   void runBlitGroup() {
     if (mainTarget != MainTarget::Scaled) return;
     restoreHostViewport();
-    pipeline::drawBlit(fx.blitProgram, fx.quad, fx.scaledTarget->target.texture());
+    fields.blitPass.draw(quad);
   }
 
   void runDebrisGroup() {}  // The debris system is not built yet; debris is never active.
 
-  // --- Helpers ------------------------------------------------------------------
-
-  // The parameter's value, or `fallback` when the effect has no such
-  // parameter or the host sent a value that is not finite.
-  float param(const char* name, float fallback) const {
-    const std::shared_ptr<ffglqs::Param> found = fx.FindParam(name);
-    if (!found) return fallback;
-    const float value = found->GetValue();
-    return std::isfinite(value) ? value : fallback;
-  }
-
   void restoreHostViewport() const { glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]); }
 
-  FXBase& fx;
+  FieldPipeline& fields;
+  const FrameContext& context;
+  const FrameParams& params;
+  ffglex::FullscreenQuad& quad;
 
   const HostTexture* input = nullptr;
   GLuint hostInput = 0;
   // The texture every pass of this frame reads: the stabilised input once
   // the stabilisation pass has run, otherwise the host's.
   GLuint currentInput = 0;
-  pipeline::Vec2 maxUV;
-  int fieldHeight = 0;
-  pipeline::Vec2 fieldTexel;
+  Vec2 maxUV;
+  Size fieldSize;
+  Vec2 fieldTexel;
   std::array<GLint, 4> hostViewport = {0, 0, 0, 0};
 
-  float maskMode = 0.0f;
-  float lumaKey = 0.12f;
-  float edgeSmooth = 0.8f;
   float amin = 1.0f;
 
   float scale = 1.0f;
-  pipeline::Size scaled;
+  Size scaled;
   bool big = false;
 
   // One value for every pass of the frame that reads the bar clock.
@@ -473,7 +307,12 @@ struct FrameDriver {
   MainTarget mainTarget = MainTarget::Host;
 };
 
-FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
-  FrameDriver driver(*this);
-  return driver.run(frameInput);
+}  // namespace
+
+bool runFrame(FieldPipeline& fields, const FrameContext& context) {
+  if (!context.frameInput || !context.mainProgram || !context.quad) return false;
+  FrameDriver driver(fields, context);
+  return driver.run();
 }
+
+}  // namespace pipeline

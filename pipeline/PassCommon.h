@@ -54,4 +54,21 @@ class ScopedTargetPass {
 // Builds a field pass program: the field vertex shader with `fragmentSource`.
 bool buildFieldProgram(ffglex::ShaderProgram& program, const char* fragmentSource);
 
+// A temporal blend: this frame's picture and the pass's own previous result,
+// the blend floor, and the warm flag (0 passes `current` through unfiltered).
+struct BlendWithHistoryInputs {
+  GLuint current = 0;
+  GLuint previous = 0;
+  float amin = 1.0f;
+  float warm = 0.0f;
+};
+
+// What every pass unit offers its owner: its GL objects go in one call, which
+// tolerates objects that were never made.
+class PassUnit {
+ public:
+  virtual ~PassUnit() = default;
+  virtual void release() = 0;
+};
+
 }  // namespace pipeline

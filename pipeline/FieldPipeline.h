@@ -1,0 +1,59 @@
+#pragma once
+// Everything the frame driver keeps from one frame to the next: the pass
+// units (each with its program and targets) and the frame clocks.
+#include <array>
+
+#include "pipeline/BlitPass.h"
+#include "pipeline/InertiaPass.h"
+#include "pipeline/MaskFieldPass.h"
+#include "pipeline/MotionFieldPass.h"
+#include "pipeline/PhysicsPass.h"
+#include "pipeline/RevealHistoryPass.h"
+#include "pipeline/StabilisationPass.h"
+
+namespace pipeline {
+
+// Which optional fields an effect uses; fixed once its programs are built.
+struct FieldSwitches {
+  bool motionField = false;
+  bool motionReveal = false;
+  bool genericInertia = false;
+};
+
+struct FieldPipeline {
+  // The programs the switches ask for, in a fixed order, stopping at the
+  // first that fails to build. The reveal history and the blit are built on
+  // first use. Needs the GL context current.
+  bool build(const FieldSwitches& wanted);
+  // Every program and target; safe to call twice and on what was never made.
+  void release();
+
+  std::array<PassUnit*, 7> passes() {
+    return {&stabPass, &revealPass, &maskPass, &motionPass, &physicsPass, &inertiaPass, &blitPass};
+  }
+
+  FieldSwitches switches;
+  // The driver's largest texture side, read when the programs are built.
+  int maxTextureSize = 0;
+
+  StabilisationPass stabPass;
+  RevealHistoryPass revealPass;
+  MaskFieldPass maskPass;
+  MotionFieldPass motionPass;
+  PhysicsPass physicsPass;
+  InertiaPass inertiaPass;
+  BlitPass blitPass;
+
+  // Size of every analysis field; 0 until the first frame.
+  int fieldWidth = 0;
+  int fieldHeight = 0;
+
+  // Frame interval from the host clock; lastTime < 0 means no previous frame.
+  float frameDt = 1.0f / 60.0f;
+  double lastTime = -1.0;
+  // Bar clock: counts bar wraps so the beat clock keeps rising.
+  float barCount = 0.0f;
+  float lastBarPhase = 0.0f;
+};
+
+}  // namespace pipeline

@@ -1,0 +1,41 @@
+#pragma once
+// The frame driver: one host input picture to one output picture through
+// eight pass groups in a fixed order ("stab", "fields", "hist", "pre",
+// "state", "main", "blit", "debris").
+#include "gl/FullscreenQuad.h"
+#include "gl/ShaderProgram.h"
+#include "host/HostRecords.h"
+#include "pipeline/FieldPipeline.h"
+#include "pipeline/FrameParams.h"
+
+namespace pipeline {
+
+// Points where an effect may add GL work around the framework's passes.
+class EffectHooks {
+ public:
+  virtual ~EffectHooks() = default;
+  // After the analysis fields are drawn, before the main pass.
+  virtual void OnFieldsReady() {}
+  // With the main program current and every field bound, around its draw.
+  virtual void OnBeforeMainDraw() {}
+  virtual void OnAfterMainDraw() {}
+};
+
+// What one frame is made from. The main program already holds the standard
+// and parameter uniforms of this frame.
+struct FrameContext {
+  const FrameInput* frameInput = nullptr;
+  HostViewport viewport;  // the plug-in viewport the host gave
+  double hostTime = 0.0;
+  float barPhase = 0.0f;
+  FrameParams params;
+  ffglex::ShaderProgram* mainProgram = nullptr;
+  ffglex::FullscreenQuad* quad = nullptr;
+  EffectHooks* hooks = nullptr;
+};
+
+// Draws the frame into the framebuffer bound by the host. False, with
+// nothing drawn, when the input is no picture or the fields cannot be made.
+bool runFrame(FieldPipeline& fields, const FrameContext& context);
+
+}  // namespace pipeline

@@ -1,0 +1,34 @@
+#pragma once
+// The inertia low-pass for big outputs: once per frame at field size instead
+// of nine taps per output pixel in the main pass. Draw contract as in
+// MaskFieldPass.h.
+#include "pipeline/PassCommon.h"
+
+extern const char kInertiaFS[];
+
+namespace pipeline {
+
+struct InertiaInputs {
+  GLuint phys = 0;
+  float aspYX = 1.0f;  // output height over width, keeps the low-pass disc round on screen
+};
+void drawInertiaLowPass(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                        const InertiaInputs& inputs);
+
+class InertiaPass : public PassUnit {
+ public:
+  bool build() { return buildFieldProgram(program, kInertiaFS); }
+  bool ensure(int width, int height);
+  void draw(ffglex::FullscreenQuad& quad, const InertiaInputs& inputs) {
+    drawInertiaLowPass(program, quad, target, inputs);
+  }
+  void release() override;
+
+  bool ready() const { return program.isReady() && target.exists(); }
+  GLuint inertiaField() const { return target.texture(); }
+
+  ffglex::ShaderProgram program{"inertia"};
+  ffglex::RenderTarget target;
+};
+
+}  // namespace pipeline

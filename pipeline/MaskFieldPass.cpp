@@ -1,0 +1,70 @@
+#include "pipeline/MaskFieldPass.h"
+
+namespace pipeline {
+
+namespace {
+
+// Sampler units of the mask passes: the current picture on 0, history on 1.
+constexpr GLuint kCurrentUnit = 0;
+constexpr GLuint kHistoryUnit = 1;
+
+}  // namespace
+
+void drawMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                        const MaskExtractionInputs& inputs) {
+  ScopedTargetPass pass(program, out);
+  ScopedUnitTexture input(kCurrentUnit, inputs.input);
+  program.setInt("inputTexture", kCurrentUnit);
+  program.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
+  program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
+  program.setFloat("maskMode", inputs.maskMode);
+  program.setFloat("lumaKey", inputs.lumaKey);
+  quad.draw();
+}
+
+void drawBlur(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+              const BlurInputs& inputs) {
+  ScopedTargetPass pass(program, out);
+  ScopedUnitTexture src(kCurrentUnit, inputs.src);
+  program.setInt("src", kCurrentUnit);
+  program.setVec2("dir", inputs.dir.x, inputs.dir.y);
+  program.setFloat("passIndex", inputs.passIndex);
+  quad.draw();
+}
+
+void drawMaskSmoothing(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                       const BlendWithHistoryInputs& inputs) {
+  ScopedTargetPass pass(program, out);
+  ScopedUnitTexture current(kCurrentUnit, inputs.current);
+  ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
+  program.setInt("curTex", kCurrentUnit);
+  program.setInt("prevTex", kHistoryUnit);
+  program.setFloat("amin", inputs.amin);
+  program.setFloat("warm", inputs.warm);
+  quad.draw();
+}
+
+bool MaskFieldPass::ensure(int width, int height) {
+  return scratch.ensure(width, height, GL_RGBA16F) && field.ensure(width, height, GL_RGBA16F);
+}
+
+void MaskFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
+  const ffglex::RenderTarget& extracted = scratch.newest();
+  const ffglex::RenderTarget& across = scratch.next();
+  drawMaskExtraction(maskProgram, quad, extracted,
+                     {inputs.input, inputs.maxUV, inputs.fieldTexel, inputs.maskMode, inputs.lumaKey});
+  drawBlur(blurProgram, quad, across, {extracted.texture(), {inputs.fieldTexel.x, 0.0f}, 0.0f});
+  drawBlur(blurProgram, quad, extracted, {across.texture(), {0.0f, inputs.fieldTexel.y}, 1.0f});
+
+  drawMaskSmoothing(smoothProgram, quad, field.next(),
+                    {extracted.texture(), field.newest().texture(), inputs.smoothingFloor, field.warmFlag()});
+  field.flip();
+}
+
+void MaskFieldPass::release() {
+  for (ffglex::ShaderProgram* program : {&maskProgram, &blurProgram, &smoothProgram}) program->release();
+  scratch.release();
+  field.release();
+}
+
+}  // namespace pipeline

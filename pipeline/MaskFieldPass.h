@@ -1,0 +1,64 @@
+#pragma once
+// The mask field at field size: extraction of coverage and luma from the
+// input, a horizontal and a vertical blur (small and wide kernels), and the
+// temporal smoothing that steadies the keyed edge.
+#include "pipeline/PassCommon.h"
+#include "pipeline/TemporalPair.h"
+
+extern const char kMaskFS[];
+extern const char kBlurFS[];
+extern const char kMaskSmoothFS[];
+
+namespace pipeline {
+
+// Each draw binds `out` (the caller's framebuffers come back), sets the
+// viewport to its size, and leaves program 0 and unit 0 active with nothing
+// bound; the caller restores its own viewport.
+
+struct MaskExtractionInputs {
+  GLuint input = 0;
+  Vec2 maxUV;
+  Vec2 fieldTexel;
+  float maskMode = 0.0f;  // 0 alpha, 1 luma key, 2 the whole picture
+  float lumaKey = 0.12f;
+};
+void drawMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                        const MaskExtractionInputs& inputs);
+
+struct BlurInputs {
+  GLuint src = 0;
+  Vec2 dir;                // (1/width, 0) for the horizontal pass, (0, 1/height) for the vertical
+  float passIndex = 0.0f;  // 0 horizontal, 1 vertical
+};
+void drawBlur(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+              const BlurInputs& inputs);
+
+void drawMaskSmoothing(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                       const BlendWithHistoryInputs& inputs);
+
+class MaskFieldPass : public PassUnit {
+ public:
+  struct Inputs {
+    GLuint input = 0;
+    Vec2 maxUV;
+    Vec2 fieldTexel;
+    float maskMode = 0.0f;
+    float lumaKey = 0.12f;
+    float smoothingFloor = 1.0f;  // blend floor of the temporal smoothing; 1 keeps no history
+  };
+
+  bool ensure(int width, int height);
+  void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
+  void release() override;
+
+  GLuint maskField() const { return field.newest().texture(); }
+
+  ffglex::ShaderProgram maskProgram{"mask"};
+  ffglex::ShaderProgram blurProgram{"blur"};
+  ffglex::ShaderProgram smoothProgram{"mask smoothing"};
+  // Extraction and the two blurs ping-pong through the scratch pair.
+  TemporalPair scratch;
+  TemporalPair field;
+};
+
+}  // namespace pipeline

@@ -1,0 +1,51 @@
+#pragma once
+// The motion-reveal history at the stabilised input's size: where the
+// picture changed between the last two stabilised frames, with a decaying
+// trail. Its program is built on first use. Draw contract as in MaskFieldPass.h.
+#include "pipeline/PassCommon.h"
+#include "pipeline/TemporalPair.h"
+
+extern const char kHistoryFS[];
+
+namespace pipeline {
+
+struct RevealHistoryInputs {
+  GLuint current = 0;   // this frame's stabilised input
+  GLuint previous = 0;  // the last frame's
+  GLuint history = 0;   // the last reveal history
+  Vec2 texel;
+  float thr = 0.074f;
+  float decay = 0.92f;  // per frame
+  float warm = 0.0f;
+};
+void drawRevealHistory(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                       const RevealHistoryInputs& inputs);
+
+class RevealHistoryPass : public PassUnit {
+ public:
+  struct Inputs {
+    GLuint current = 0;
+    GLuint previous = 0;
+    float thr = 0.074f;
+    float decay = 0.92f;
+    // The history also waits for the stabilised frames it compares.
+    bool stabilisationWarm = true;
+  };
+
+  // The program on first use (a failure is not retried until release()) and
+  // the targets at `width` x `height`; true when the pass can run.
+  bool ensure(int width, int height);
+  void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
+  void release() override;
+
+  // The field the main pass samples, or 0 when there is none to sample.
+  GLuint revealField() const { return reveal.exists() ? reveal.newest().texture() : 0; }
+
+  ffglex::ShaderProgram program{"reveal history"};
+  TemporalPair reveal;
+  bool buildFailed = false;
+  // Ran on the last frame; switched back on, its old trail is wiped.
+  bool active = false;
+};
+
+}  // namespace pipeline
