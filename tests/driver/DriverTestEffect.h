@@ -19,29 +19,11 @@ class DriverTestEffect : public FXBase {
   void setParam(const char* name, float value);
   void setShow(Show show) { setParam("Show", static_cast<float>(show)); }
 
-  // Pass state the tests look at.
-  using FXBase::barCount;
-  using FXBase::blitProgram;
-  using FXBase::fieldHeight;
-  using FXBase::frameDt;
-  using FXBase::maskFieldIndex;
-  using FXBase::maskFieldTargets;
-  using FXBase::maskFieldWarm;
-  using FXBase::motionTargets;
-  using FXBase::motionWarm;
-  using FXBase::physLastTime;
-  using FXBase::physTargets;
-  using FXBase::physWarm;
-  using FXBase::physVelTargets;
-  using FXBase::revealIndex;
-  using FXBase::revealTargets;
-  using FXBase::scaledHeight;
-  using FXBase::scaledTarget;
-  using FXBase::scaledWidth;
-  using FXBase::stabActive;
-  using FXBase::stabIndex;
-  using FXBase::stabTargets;
-  using FXBase::stabWarm;
+  // The pass units the tests look at, through their own interfaces.
+  const pipeline::FieldPipeline& fields() const { return Fields(); }
+  // Size of the scaled main-pass target, 0 x 0 while the main pass never drew scaled.
+  int scaledWidth() const { return Fields().blitPass.scaledTarget ? Fields().blitPass.target().getWidth() : 0; }
+  int scaledHeight() const { return Fields().blitPass.scaledTarget ? Fields().blitPass.target().getHeight() : 0; }
 };
 
 }  // namespace drivertest

@@ -100,7 +100,7 @@ class NoInputTest : public DriverFrameTest, public ::testing::WithParamInterface
 TEST_P(NoInputTest, FailsWithoutDrawingOnTheFirstFrame) {
   expectFailureWithoutDrawing(makeInput(solidPicture(kWidth, kHeight, {1, 1, 1, 1})));
   // Nothing was made for a frame that never ran.
-  EXPECT_EQ(effect->fieldHeight, 0);
+  EXPECT_EQ(effect->fields().fieldHeight, 0);
 }
 
 TEST_P(NoInputTest, FailsWithoutDrawingAfterGoodFrames) {

@@ -41,12 +41,12 @@ TEST_F(RenderScaleFrameTest, HalfScaleAtASmallViewportBlitsOverTheWholeViewport)
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(input), FF_SUCCESS);
 
   // 32 x 8 at one half is 16 x 4, raised to the 16 x 16 minimum.
-  EXPECT_EQ(effect->scaledWidth, 16);
-  EXPECT_EQ(effect->scaledHeight, 16);
-  EXPECT_TRUE(effect->blitProgram.isReady());
+  EXPECT_EQ(effect->scaledWidth(), 16);
+  EXPECT_EQ(effect->scaledHeight(), 16);
+  EXPECT_TRUE(effect->fields().blitPass.program.isReady());
   // The stabilised input is limited to the scaled size as well.
-  EXPECT_EQ(effect->stabTargets[0].getWidth(), 16);
-  EXPECT_EQ(effect->stabTargets[0].getHeight(), kHeight);
+  EXPECT_EQ(effect->fields().stabPass.stab.newest().getWidth(), 16);
+  EXPECT_EQ(effect->fields().stabPass.stab.newest().getHeight(), kHeight);
 
   const std::vector<float> out = readOutput();
   for (int y = 0; y < kHeight; ++y) {
@@ -69,9 +69,9 @@ TEST_F(RenderScaleFrameTest, FullScaleDrawsStraightIntoTheHostFramebuffer) {
   effect->setParam("Render_Scale", 1.0f);
   const hostkit::InputTexture& input = makeInput(redBlueHalves());
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(input), FF_SUCCESS);
-  EXPECT_EQ(effect->scaledWidth, 0);
-  EXPECT_EQ(effect->scaledTarget, nullptr);
-  EXPECT_FALSE(effect->blitProgram.isReady());
+  EXPECT_EQ(effect->scaledWidth(), 0);
+  EXPECT_EQ(effect->fields().blitPass.scaledTarget, nullptr);
+  EXPECT_FALSE(effect->fields().blitPass.program.isReady());
 
   const std::vector<float> out = readOutput();
   for (int x = 0; x < kWidth; ++x) {
@@ -84,8 +84,8 @@ TEST_F(RenderScaleFrameTest, ScaleChangesFollowFrameByFrame) {
   const hostkit::InputTexture& input = makeInput(redBlueHalves());
   effect->setParam("Render_Scale", 2.0f);  // 75%: 24 x 6, height raised to 16
   ASSERT_EQ(renderFrame(input), FF_SUCCESS);
-  EXPECT_EQ(effect->scaledWidth, 24);
-  EXPECT_EQ(effect->scaledHeight, 16);
+  EXPECT_EQ(effect->scaledWidth(), 24);
+  EXPECT_EQ(effect->scaledHeight(), 16);
 
   effect->setParam("Render_Scale", 0.0f);  // Auto: a small output renders at full size
   output.clear(0.0f, 1.0f, 0.0f, 0.0f);

@@ -45,7 +45,7 @@ TEST_F(SteadyFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
   const long atStart = allocations.load();
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(records[frame % 2]), FF_SUCCESS);
   ASSERT_GT(allocations.load() - atStart, 0);
-  ASSERT_TRUE(effect->blitProgram.isReady());
+  ASSERT_TRUE(effect->fields().blitPass.program.isReady());
   const instancetest::GLObjectCensus before = instancetest::GLObjectCensus::take();
 
   const long allocationsBefore = allocations.load();

@@ -49,7 +49,7 @@ TEST_F(WarmUpTest, FirstTwoFramesPassTheInputThroughAndTheThirdBlends) {
   expectEveryTexel(readOutput(), premultiplied(0.6f), 2 * kByte, "frame 2");
   ASSERT_EQ(renderFrame(pictureAt(0.7f)), FF_SUCCESS);
   expectEveryTexel(readOutput(), stabilised(0.6f, 0.7f), 2 * kByte, "frame 3");
-  EXPECT_TRUE(effect->stabActive);
+  EXPECT_TRUE(effect->fields().stabPass.active);
 }
 
 TEST_F(WarmUpTest, SwitchingStabilisationBackOnRestartsItsWarmUp) {
@@ -59,7 +59,7 @@ TEST_F(WarmUpTest, SwitchingStabilisationBackOnRestartsItsWarmUp) {
   effect->setParam("Edge_Smooth", 0.0f);
   ASSERT_EQ(renderFrame(pictureAt(0.4f)), FF_SUCCESS);
   expectEveryTexel(readOutput(), premultiplied(0.4f), 2 * kByte, "smoothing off");
-  EXPECT_FALSE(effect->stabActive);
+  EXPECT_FALSE(effect->fields().stabPass.active);
 
   // Back on: the kept targets hold an old picture, so two frames pass through again.
   effect->setParam("Edge_Smooth", 0.8f);
@@ -77,8 +77,8 @@ TEST_F(WarmUpTest, FullFrameScopeWithoutRevealLeavesTheHostInputAlone) {
     ASSERT_EQ(renderFrame(pictureAt(alpha)), FF_SUCCESS);
     expectEveryTexel(readOutput(), premultiplied(alpha), 2 * kByte, "full frame");
   }
-  EXPECT_FALSE(effect->stabActive);
-  EXPECT_FALSE(effect->stabTargets[0].exists());
+  EXPECT_FALSE(effect->fields().stabPass.active);
+  EXPECT_FALSE(effect->fields().stabPass.stab.newest().exists());
 
   // The whole picture counts as the figure: the mask is 1 everywhere, even
   // where the input is transparent.
@@ -92,8 +92,8 @@ TEST_F(WarmUpTest, MotionRevealStabilisesEvenForTheFullFrame) {
   effect->setParam("Scope", 0.0f);
   effect->setParam("Motion_Mode", 1.0f);
   for (float alpha : {0.5f, 0.6f, 0.7f}) ASSERT_EQ(renderFrame(pictureAt(alpha)), FF_SUCCESS);
-  EXPECT_TRUE(effect->stabActive);
-  EXPECT_TRUE(effect->revealTargets[0].exists() && effect->revealTargets[1].exists());
+  EXPECT_TRUE(effect->fields().stabPass.active);
+  EXPECT_TRUE(effect->fields().revealPass.reveal.exists());
   EXPECT_TRUE(isFinitePremultiplied(readOutput()));
 }
 
@@ -103,8 +103,8 @@ TEST_F(WarmUpTest, NewHistoryTargetsStartTransparent) {
   // history decays it, so it must hold transparent black, not old memory.
   effect->setParam("Motion_Mode", 1.0f);
   ASSERT_EQ(renderFrame(pictureAt(0.5f)), FF_SUCCESS);
-  for (const ffglex::RenderTarget* older : {&effect->stabTargets[effect->stabIndex ^ 1],
-                                            &effect->revealTargets[effect->revealIndex ^ 1]}) {
+  for (const ffglex::RenderTarget* older : {&effect->fields().stabPass.stab.next(),
+                                            &effect->fields().revealPass.reveal.next()}) {
     ASSERT_TRUE(older->exists());
     for (float value : readTarget(*older)) ASSERT_EQ(value, 0.0f);
   }
@@ -138,28 +138,28 @@ TEST_F(WarmUpTest, BeatClockCountsBarsAcrossPhaseWraps) {
 TEST_F(WarmUpTest, ViewportAspectChangeRebuildsTheFieldsAndRestartsTheirHistory) {
   const hostkit::InputTexture& input = pictureAt(1.0f);
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(input), FF_SUCCESS);
-  EXPECT_EQ(effect->fieldHeight, 120);
-  EXPECT_EQ(effect->maskFieldTargets[0].getHeight(), 120);
-  EXPECT_EQ(effect->maskFieldWarm, 0);
-  EXPECT_EQ(effect->physWarm, 0);
+  EXPECT_EQ(effect->fields().fieldHeight, 120);
+  EXPECT_EQ(effect->fields().maskPass.field.newest().getHeight(), 120);
+  EXPECT_EQ(effect->fields().maskPass.field.warm, 0);
+  EXPECT_EQ(effect->fields().physicsPass.phys.warm, 0);
 
   // The same plug-in viewport again changes nothing.
   ASSERT_EQ(effect->ResizeViewport(HostViewport{0, 0, kWidth, kHeight}), FF_SUCCESS);
   ASSERT_EQ(renderFrame(input), FF_SUCCESS);
-  EXPECT_EQ(effect->maskFieldWarm, 0);
+  EXPECT_EQ(effect->fields().maskPass.field.warm, 0);
 
   ASSERT_EQ(effect->ResizeViewport(HostViewport{0, 0, kWidth, kHeight * 2}), FF_SUCCESS);
   // 50 ms later: the rebuilt physics starts from rest with the default interval.
   ASSERT_EQ(renderFrameAt(input, hostTime + 0.05), FF_SUCCESS);
-  EXPECT_EQ(effect->fieldHeight, 240);
-  EXPECT_EQ(effect->maskFieldTargets[0].getHeight(), 240);
-  EXPECT_EQ(effect->physTargets[1].getHeight(), 240);
-  EXPECT_EQ(effect->motionTargets[1].getHeight(), 240);
+  EXPECT_EQ(effect->fields().fieldHeight, 240);
+  EXPECT_EQ(effect->fields().maskPass.field.newest().getHeight(), 240);
+  EXPECT_EQ(effect->fields().physicsPass.phys.next().getHeight(), 240);
+  EXPECT_EQ(effect->fields().motionPass.motion.next().getHeight(), 240);
   // One of the two warm-up frames has run.
-  EXPECT_EQ(effect->maskFieldWarm, 1);
-  EXPECT_EQ(effect->motionWarm, 1);
-  EXPECT_EQ(effect->physWarm, 1);
-  EXPECT_FLOAT_EQ(effect->frameDt, 1.0f / 60.0f);
+  EXPECT_EQ(effect->fields().maskPass.field.warm, 1);
+  EXPECT_EQ(effect->fields().motionPass.motion.warm, 1);
+  EXPECT_EQ(effect->fields().physicsPass.phys.warm, 1);
+  EXPECT_FLOAT_EQ(effect->fields().frameDt, 1.0f / 60.0f);
 }
 
 }  // namespace
