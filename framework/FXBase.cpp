@@ -77,10 +77,21 @@ void FXBase::SetupEffect(const std::string& effectCode, bool withStudio3D, int a
   RegisterCommonParameters(withStudio3D, maskPreset);
   useGenericInertia = fxassembly::DetectGenericInertia(effectCode);
 
-  const fxassembly::MainSwitches switches{useGenericInertia, withStudio3D, useMotionReveal};
-  SetFragmentBody(fxassembly::AssembleMainText(effectCode, switches, kCommonFS));
+  this->effectCode = effectCode;
+  this->withStudio3D = withStudio3D;
   if (usePre) preCode = fxassembly::AssemblePreText(effectCode, kCommonFS);
   if (useState) stateCode = fxassembly::AssembleStateText(effectCode, kCommonFS);
+}
+
+std::string FXBase::ComposeMainFragmentSource() const {
+  const std::string parameterUniforms = declareParameterUniforms();
+  fxassembly::MainSourceParts parts;
+  parts.preamble = fragmentPreamble;
+  parts.parameterUniforms = parameterUniforms;
+  parts.switches = {useGenericInertia, withStudio3D, useMotionReveal};
+  parts.library = kCommonFS;
+  parts.effectCode = effectCode;
+  return fxassembly::AssembleMainSource(parts);
 }
 
 void FXBase::RegisterCommonParameters(bool withStudio3D, int maskPreset) {

@@ -37,6 +37,8 @@ class FXBase : public ffglqs::Effect {
   FXBase();
   ~FXBase() override;
 
+  // The main program's source, assembled whole from the effect's code (framework/ShaderAssembly.h).
+  std::string ComposeMainFragmentSource() const override;
   FFResult InitEffect() override;
   // The frame driver (pipeline/FrameDriver.cpp).
   FFResult RenderFrame(const FrameInput& frameInput) override;
@@ -81,6 +83,9 @@ class FXBase : public ffglqs::Effect {
   float echoDelay = 0.1f;
   std::string preCode;
   std::string stateCode;
+  // Kept by SetupEffect: the main program's source is assembled from them.
+  std::string effectCode;
+  bool withStudio3D = false;
 
   // Programs. InitEffect builds the analysis programs; blit and history are
   // built by the frame driver on first use, the debris ones by the debris system.

@@ -49,7 +49,7 @@ TEST_P(CommonBlockVariants, RowsAndSwitchesFollowTheEffectsOwnParameters) {
   EXPECT_EQ(effect.useMotionReveal, c.motionBlock);
 
   // The main program's switches agree with what was registered.
-  const std::string& text = effect.MainText();
+  const std::string text = effect.MainSource();
   EXPECT_NE(text.find(std::string("#define FX_MAKE_3D ") + (c.withStudio3D ? "1" : "0") + "\n"), std::string::npos);
   EXPECT_NE(text.find(std::string("#define FX_MOTION_REVEAL ") + (c.motionBlock ? "1" : "0") + "\n"),
             std::string::npos);
@@ -134,7 +134,7 @@ TEST(CommonBlockDefaults, DisplayNamesReplaceEveryUnderscoreOfEveryParameter) {
     EXPECT_TRUE(found) << name;
   }
   // The names themselves, and so the uniforms, keep their underscores.
-  EXPECT_NE(effect.MainText().find("Studio_3D"), std::string::npos);
+  EXPECT_NE(effect.MainSource().find("uniform float Studio_3D;\n"), std::string::npos);
 }
 
 TEST(FrameworkSwitches, GenericInertiaIsOffWhenTheCodeReadsThePhysicsFieldItself) {
@@ -154,8 +154,8 @@ TEST(FrameworkSwitches, GenericInertiaIsOffWhenTheCodeReadsThePhysicsFieldItself
     config.code = std::string(c.extraCode) + fxtest::kPlainEffectCode;
     const TestEffect effect(config);
     EXPECT_EQ(effect.useGenericInertia, c.genericInertia);
-    EXPECT_EQ(effect.MainText().rfind(std::string("#define FX_GENERIC_INERTIA ") + (c.genericInertia ? "1" : "0"), 0),
-              0u);
+    const std::string defineLine = std::string("#define FX_GENERIC_INERTIA ") + (c.genericInertia ? "1" : "0");
+    EXPECT_NE(effect.MainSource().find(defineLine + "\n"), std::string::npos);
   }
 }
 
@@ -188,7 +188,7 @@ TEST(FrameworkSwitches, SidePassTextsExistOnlyForSwitchedOnPasses) {
   EXPECT_EQ(all.stateCode.rfind("#define FX_STATE 1", 0), 0u);
   // The side passes keep the effect's own i_uv; only the main text re-points it.
   EXPECT_NE(all.stateCode.find("srcPM(i_uv / maxUV)"), std::string::npos);
-  EXPECT_NE(all.MainText().find("srcPM(fxUV / maxUV)"), std::string::npos);
+  EXPECT_NE(all.MainSource().find("srcPM(fxUV / maxUV)"), std::string::npos);
 }
 
 TEST(FrameworkConstruction, StartsWithNothingBuiltAndEveryWarmUpPending) {

@@ -30,7 +30,7 @@ class TestEffect : public FXBase {
   explicit TestEffect(const TestEffectConfig& config);
 
   std::vector<std::string> ParamNames() const;
-  const std::string& MainText() const { return fragmentBody; }
+  std::string MainSource() const { return ComposeMainFragmentSource(); }
 
   using FXBase::BuildFrameworkPrograms;
   using FXBase::DefaultProgramSources;
