@@ -44,8 +44,19 @@ void FXBase::SetupEffect(const std::string& effectCode, bool withStudio3D, int a
   ResolveFrameParams();
   useGenericInertia = fxassembly::DetectGenericInertia(effectCode);
 
-  const fxassembly::MainSwitches switches{useGenericInertia, withStudio3D, useMotionReveal};
-  SetFragmentBody(fxassembly::AssembleMainText(effectCode, switches, kCommonFS));
+  this->effectCode = effectCode;
+  this->withStudio3D = withStudio3D;
+}
+
+std::string FXBase::ComposeMainFragmentSource() const {
+  const std::string parameterUniforms = declareParameterUniforms();
+  fxassembly::MainSourceParts parts;
+  parts.preamble = fragmentPreamble;
+  parts.parameterUniforms = parameterUniforms;
+  parts.switches = {useGenericInertia, withStudio3D, useMotionReveal};
+  parts.library = kCommonFS;
+  parts.effectCode = effectCode;
+  return fxassembly::AssembleMainSource(parts);
 }
 
 void FXBase::RegisterCommonParameters(bool withStudio3D, int maskPreset) {

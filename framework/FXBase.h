@@ -20,6 +20,9 @@ class FXBase : public ffglqs::Effect, public pipeline::EffectHooks {
   FXBase();
   ~FXBase() override;
 
+  // The main program's source, assembled whole from the effect's code (framework/ShaderAssembly.h).
+  std::string ComposeMainFragmentSource() const override;
+
   // Context current, after the main program is built (SetUpGL): builds the
   // analysis programs. Fails when one does not build, or when the effect asked
   // for a service this build does not have.
@@ -51,6 +54,9 @@ class FXBase : public ffglqs::Effect, public pipeline::EffectHooks {
   bool useMotionField = false;
   bool useMotionReveal = false;
   bool useGenericInertia = false;
+  // Kept by SetupEffect: the main program's source is assembled from them.
+  std::string effectCode;
+  bool withStudio3D = false;
 
  private:
   // Appends the common parameters (framework/CommonParameters.h), sets the

@@ -1,5 +1,7 @@
 #include "framework/ShaderAssembly.h"
 
+#include <initializer_list>
+
 #include "framework/glsl/FrameworkShaders.h"
 
 namespace fxassembly {
@@ -28,18 +30,61 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
+// The three switch lines; the newline after the last one opens kMainDeclsFS.
+std::string DefineLines(const MainSwitches& switches) {
+  return std::string("#define FX_GENERIC_INERTIA ") + Flag(switches.genericInertia) + "\n#define FX_MAKE_3D " +
+         Flag(switches.make3D) + "\n#define FX_MOTION_REVEAL " + Flag(switches.motionReveal);
+}
+
 // The effect's code with its own main renamed, so that a framework main can be appended.
-std::string RenameMain(const std::string& effectCode, const char* newName) {
-  std::string copy = effectCode;
+std::string RenameMain(std::string_view effectCode, const char* newName) {
+  std::string copy(effectCode);
   ReplaceFirst(copy, "void main()", std::string("void ") + newName + "()");
   return copy;
+}
+
+// The effect's code as the framework main calls it: it samples at fxUV, which
+// inertia may have moved. No identifier boundary check: effects are written for this.
+std::string EffectUnderFrameworkMain(std::string_view effectCode) {
+  std::string copy = RenameMain(effectCode, "fxMainVyx");
+  ReplaceAll(copy, "i_uv", "fxUV");
+  return copy;
+}
+
+enum class Calls { AsWritten, SafeMath };
+
+// One piece of a shader source, and whether its math calls go to the fx forms.
+struct Chunk {
+  std::string_view text;
+  Calls calls = Calls::AsWritten;
+};
+
+// Joins the chunks in order. Adjacent safe-math chunks are rewritten as one
+// text, so a call is recognised across their seams as the compiler reads it.
+std::string JoinChunks(std::initializer_list<Chunk> chunks) {
+  std::string source;
+  std::string toRewrite;
+  for (const Chunk& chunk : chunks) {
+    if (chunk.calls == Calls::SafeMath) {
+      toRewrite += chunk.text;
+      continue;
+    }
+    source += RewriteSafeMath(toRewrite);
+    toRewrite.clear();
+    source += chunk.text;
+  }
+  return source + RewriteSafeMath(toRewrite);
 }
 
 std::string AssembleSidePassText(const char* decls, const std::string& effectCode, const std::string& commonLibrary,
                                  const char* passMain) {
   // The side passes sample at i_uv as written: inertia belongs to the main picture only.
   const std::string copy = RenameMain(effectCode, "fxUnusedMainVyx");
-  return std::string(decls) + kSafeMathFS + RewriteSafeMath(commonLibrary + copy + passMain);
+  return JoinChunks({{decls},
+                     {kSafeMathFS},
+                     {commonLibrary, Calls::SafeMath},
+                     {copy, Calls::SafeMath},
+                     {passMain, Calls::SafeMath}});
 }
 
 }  // namespace
@@ -77,25 +122,19 @@ bool DetectGenericInertia(const std::string& effectCode) {
   return effectCode.find("bodyVel") == std::string::npos && effectCode.find("inertia") == std::string::npos;
 }
 
-std::string AssembleMainText(const std::string& effectCode, const MainSwitches& switches,
-                             const std::string& commonLibrary) {
-  std::string copy = RenameMain(effectCode, "fxMainVyx");
-  // No identifier boundary check: the effect's code is written for this.
-  ReplaceAll(copy, "i_uv", "fxUV");
-
-  std::string text;
-  text += "#define FX_GENERIC_INERTIA ";
-  text += Flag(switches.genericInertia);
-  text += "\n#define FX_MAKE_3D ";
-  text += Flag(switches.make3D);
-  text += "\n#define FX_MOTION_REVEAL ";
-  text += Flag(switches.motionReveal);
-  text += kMainDeclsFS;
-  // The safe-math definitions stay outside the rewrite: their own pow, sqrt,
-  // log calls must remain the built-ins.
-  text += kSafeMathFS;
-  text += RewriteSafeMath(commonLibrary + copy + kMainWrapFS);
-  return text;
+std::string AssembleMainSource(const MainSourceParts& parts) {
+  const std::string defines = DefineLines(parts.switches);
+  const std::string effect = EffectUnderFrameworkMain(parts.effectCode);
+  // The safe-math definitions and everything before them keep their calls as
+  // written: fxPow itself must call the built-in pow.
+  return JoinChunks({{parts.preamble},
+                     {parts.parameterUniforms},
+                     {defines},
+                     {kMainDeclsFS},
+                     {kSafeMathFS},
+                     {parts.library, Calls::SafeMath},
+                     {effect, Calls::SafeMath},
+                     {kMainWrapFS, Calls::SafeMath}});
 }
 
 std::string AssemblePreText(const std::string& effectCode, const std::string& commonLibrary) {

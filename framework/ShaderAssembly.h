@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // Turns an effect's fragment text into the texts of the framework's programs.
 // Pure text processing, no GL: the same inputs always give the same bytes.
@@ -27,10 +28,19 @@ struct MainSwitches {
   bool motionReveal = false;    // FX_MOTION_REVEAL
 };
 
-// The main program's text: the effect's main renamed fxMainVyx and sampling
-// at fxUV, wrapped by the framework main.
-std::string AssembleMainText(const std::string& effectCode, const MainSwitches& switches,
-                             const std::string& commonLibrary);
+// Everything the main program's fragment source is made of, by name. Views:
+// the texts must outlive the call.
+struct MainSourceParts {
+  std::string_view preamble;           // version line, output, standard uniforms, the effect's input
+  std::string_view parameterUniforms;  // one declaration per parameter, in parameter order
+  MainSwitches switches;
+  std::string_view library;     // the shared library (kCommonFS)
+  std::string_view effectCode;  // the effect's own text, with its own main
+};
+
+// The main program's whole fragment source, ready to compile: the effect's
+// main renamed fxMainVyx and sampling at fxUV, wrapped by the framework main.
+std::string AssembleMainSource(const MainSourceParts& parts);
 
 // The pre and state programs' texts: the effect's code unchanged except that
 // its main is renamed away, ended by a main that calls fxPre / fxState.

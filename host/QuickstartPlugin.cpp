@@ -134,6 +134,8 @@ std::string Plugin::composeFragmentSource(const std::string& body) const {
   return fragmentPreamble + declareParameterUniforms() + body;
 }
 
+std::string Plugin::ComposeMainFragmentSource() const { return composeFragmentSource(fragmentBody); }
+
 void Plugin::sendParameterUniforms(ffglex::ShaderProgram& program) const {
   ffglqs::sendParameterUniforms(params, program);
 }
@@ -150,7 +152,7 @@ void Plugin::sendDefaultUniforms(ffglex::ShaderProgram& program) const {
 // --- GL life and frames -------------------------------------------------------
 
 FFResult Plugin::SetUpGL(const HostViewport& newViewport) {
-  const std::string fragmentSource = composeFragmentSource(fragmentBody);
+  const std::string fragmentSource = ComposeMainFragmentSource();
   if (!mainProgram.compile(vertexText, fragmentSource) || !quad.create() || InitEffect() == FF_FAIL) {
     ReleaseGL();
     return FF_FAIL;

@@ -46,6 +46,10 @@ class Plugin : public CFFGLPlugin {
   void SetFragmentBody(const std::string& body) { fragmentBody = body; }
   // Preamble, parameter uniform declarations, then `body`.
   std::string composeFragmentSource(const std::string& body) const;
+  // The whole fragment source SetUpGL builds the main program from; by default
+  // composeFragmentSource(fragmentBody). A framework that assembles the whole
+  // text itself, in one place, overrides it.
+  virtual std::string ComposeMainFragmentSource() const;
   std::string declareParameterUniforms() const;
   // These three need `program` in use.
   void sendParameterUniforms(ffglex::ShaderProgram& program) const;

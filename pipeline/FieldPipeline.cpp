@@ -2,23 +2,25 @@
 
 namespace pipeline {
 
-bool FieldPipeline::build(const FieldSwitches& wanted) {
+bool FieldPipeline::build(const FieldSwitches& wanted, const FieldProgramSources& sources) {
   switches = wanted;
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   maxTextureSize = maxSize;
   // In the framework's long-standing order, so a failure stops at the same program.
-  return buildFieldProgram(maskPass.maskProgram, kMaskFS) && buildFieldProgram(maskPass.blurProgram, kBlurFS) &&
-         (!switches.motionField || motionPass.build()) && physicsPass.build() && stabPass.build() &&
-         buildFieldProgram(maskPass.smoothProgram, kMaskSmoothFS) &&
-         (!switches.genericInertia || inertiaPass.build());
+  return buildFieldProgram(maskPass.maskProgram, sources.mask) &&
+         buildFieldProgram(maskPass.blurProgram, sources.blur) &&
+         (!switches.motionField || buildFieldProgram(motionPass.program, sources.motion)) &&
+         buildFieldProgram(physicsPass.program, sources.physics) &&
+         buildFieldProgram(stabPass.program, sources.stab) &&
+         buildFieldProgram(maskPass.smoothProgram, sources.maskSmooth) &&
+         (!switches.genericInertia || buildFieldProgram(inertiaPass.program, sources.inertia));
 }
 
 void FieldPipeline::release() {
   for (PassUnit* pass : passes()) pass->release();
   // A size of 0 makes the next frame make its targets again.
   fieldWidth = fieldHeight = 0;
-  lastTime = -1.0;
 }
 
 }  // namespace pipeline

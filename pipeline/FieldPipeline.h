@@ -20,11 +20,23 @@ struct FieldSwitches {
   bool genericInertia = false;
 };
 
+// Fragment texts of the programs FieldPipeline::build makes, each paired with
+// the field vertex shader. Tests swap one for a broken text.
+struct FieldProgramSources {
+  const char* mask = kMaskFS;
+  const char* blur = kBlurFS;
+  const char* motion = kMotionFS;
+  const char* physics = kPhysicsFS;
+  const char* stab = kStabFS;
+  const char* maskSmooth = kMaskSmoothFS;
+  const char* inertia = kInertiaFS;
+};
+
 struct FieldPipeline {
   // The programs the switches ask for, in a fixed order, stopping at the
   // first that fails to build. The reveal history and the blit are built on
   // first use. Needs the GL context current.
-  bool build(const FieldSwitches& wanted);
+  bool build(const FieldSwitches& wanted, const FieldProgramSources& sources = {});
   // Every program and target; safe to call twice and on what was never made.
   void release();
 

@@ -17,7 +17,6 @@ void drawInertiaLowPass(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& 
 
 class InertiaPass : public PassUnit {
  public:
-  bool build() { return buildFieldProgram(program, kInertiaFS); }
   bool ensure(int width, int height);
   void draw(ffglex::FullscreenQuad& quad, const InertiaInputs& inputs) {
     drawInertiaLowPass(program, quad, target, inputs);

@@ -30,7 +30,6 @@ class MotionFieldPass : public PassUnit {
     float decay = 0.9f;
   };
 
-  bool build() { return buildFieldProgram(program, kMotionFS); }
   bool ensure(int width, int height) { return motion.ensure(width, height, GL_RGBA16F); }
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
   void release() override;

@@ -32,7 +32,6 @@ class PhysicsPass : public PassUnit {
     float inertia = 1.0f;
   };
 
-  bool build() { return buildFieldProgram(program, kPhysicsFS); }
   // Both pairs cleared when made: the spring starts at rest.
   bool ensure(int width, int height);
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);

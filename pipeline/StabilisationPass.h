@@ -24,7 +24,6 @@ class StabilisationPass : public PassUnit {
     float amin = 1.0f;
   };
 
-  bool build() { return buildFieldProgram(program, kStabFS); }
   // Targets at `width` x `height`; false when they cannot be made.
   bool ensure(int width, int height) { return stab.ensure(width, height, GL_RGBA8); }
   // Stabilises the host input; the result is stab.newest().

@@ -1,5 +1,4 @@
-// The main program's text for GlowFigures, as the effect's constructor
-// assembles it in the plug-in.
+// The main program's fragment source for GlowFigures, as the plug-in builds it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,25 +7,20 @@
 
 namespace {
 
-class GlowTextProbe : public IMAG_GlowFigures {
- public:
-  const std::string& MainText() const { return fragmentBody; }
-};
-
-TEST(GlowMainText, AllThreeFrameworkStepsAreCompiledIn) {
-  const GlowTextProbe effect;
+TEST(GlowMainText, AllThreeFrameworkStepsFollowTheParameterUniforms) {
+  const IMAG_GlowFigures effect;
   // Inertia (the code reads no physics field itself), the studio look and
   // motion reveal (the framework's motion block is registered).
-  EXPECT_EQ(effect.MainText().rfind("#define FX_GENERIC_INERTIA 1\n"
-                                    "#define FX_MAKE_3D 1\n"
-                                    "#define FX_MOTION_REVEAL 1\n",
-                                    0),
-            0u);
+  const std::string head = effect.GetFragmentPreamble() + effect.declareParameterUniforms() +
+                           "#define FX_GENERIC_INERTIA 1\n"
+                           "#define FX_MAKE_3D 1\n"
+                           "#define FX_MOTION_REVEAL 1\n";
+  EXPECT_EQ(effect.ComposeMainFragmentSource().rfind(head, 0), 0u);
 }
 
 TEST(GlowMainText, SetupSamplesAtTheFrameworksDisplacedCoordinate) {
-  const GlowTextProbe effect;
-  const std::string& text = effect.MainText();
+  const IMAG_GlowFigures effect;
+  const std::string text = effect.ComposeMainFragmentSource();
   const std::size_t setup = text.find("#define SETUP");
   ASSERT_NE(setup, std::string::npos);
   const std::size_t end = text.find("float L", setup);

@@ -49,7 +49,7 @@ TEST_P(CommonBlockVariants, RowsAndSwitchesFollowTheEffectsOwnParameters) {
   EXPECT_EQ(effect.useMotionReveal, c.motionBlock);
 
   // The main program's switches agree with what was registered.
-  const std::string& text = effect.MainText();
+  const std::string text = effect.MainSource();
   EXPECT_NE(text.find(std::string("#define FX_MAKE_3D ") + (c.withStudio3D ? "1" : "0") + "\n"), std::string::npos);
   EXPECT_NE(text.find(std::string("#define FX_MOTION_REVEAL ") + (c.motionBlock ? "1" : "0") + "\n"),
             std::string::npos);
@@ -134,7 +134,7 @@ TEST(CommonBlockDefaults, DisplayNamesReplaceEveryUnderscoreOfEveryParameter) {
     EXPECT_TRUE(found) << name;
   }
   // The names themselves, and so the uniforms, keep their underscores.
-  EXPECT_NE(effect.MainText().find("Studio_3D"), std::string::npos);
+  EXPECT_NE(effect.MainSource().find("uniform float Studio_3D;\n"), std::string::npos);
 }
 
 TEST(FrameworkSwitches, GenericInertiaIsOffWhenTheCodeReadsThePhysicsFieldItself) {
@@ -154,8 +154,8 @@ TEST(FrameworkSwitches, GenericInertiaIsOffWhenTheCodeReadsThePhysicsFieldItself
     config.code = std::string(c.extraCode) + fxtest::kPlainEffectCode;
     const TestEffect effect(config);
     EXPECT_EQ(effect.useGenericInertia, c.genericInertia);
-    EXPECT_EQ(effect.MainText().rfind(std::string("#define FX_GENERIC_INERTIA ") + (c.genericInertia ? "1" : "0"), 0),
-              0u);
+    const std::string defineLine = std::string("#define FX_GENERIC_INERTIA ") + (c.genericInertia ? "1" : "0");
+    EXPECT_NE(effect.MainSource().find(defineLine + "\n"), std::string::npos);
   }
 }
 
@@ -168,27 +168,10 @@ TEST(FrameworkSwitches, AutoMaterialIsClampedToThePresets) {
   }
 }
 
-TEST(FrameworkSwitches, SidePassTextsExistOnlyForSwitchedOnPasses) {
+TEST(FrameworkSwitches, OnlyTheMainTextRepointsTheEffectsInputCoordinate) {
   const TestEffect plain(TestEffectConfig{});
-  EXPECT_FALSE(plain.useState);
-  EXPECT_FALSE(plain.usePre);
-  EXPECT_EQ(plain.echoCount, 0);
-  EXPECT_TRUE(plain.preCode.empty());
-  EXPECT_TRUE(plain.stateCode.empty());
-
-  TestEffectConfig config;
-  config.enableState = true;
-  config.enablePre = true;
-  config.historyCount = 7;
-  const TestEffect all(config);
-  EXPECT_TRUE(all.useState);
-  EXPECT_TRUE(all.usePre);
-  EXPECT_EQ(all.echoCount, 4);  // there are four echo targets
-  EXPECT_EQ(all.preCode.rfind("#define FX_PRE 1", 0), 0u);
-  EXPECT_EQ(all.stateCode.rfind("#define FX_STATE 1", 0), 0u);
-  // The side passes keep the effect's own i_uv; only the main text re-points it.
-  EXPECT_NE(all.stateCode.find("srcPM(i_uv / maxUV)"), std::string::npos);
-  EXPECT_NE(all.MainText().find("srcPM(fxUV / maxUV)"), std::string::npos);
+  EXPECT_NE(plain.MainSource().find("srcPM(fxUV / maxUV)"), std::string::npos);
+  EXPECT_EQ(plain.MainSource().find("srcPM(i_uv / maxUV)"), std::string::npos);
 }
 
 TEST(FrameworkConstruction, StartsWithNothingBuiltAndEveryWarmUpPending) {
@@ -196,28 +179,23 @@ TEST(FrameworkConstruction, StartsWithNothingBuiltAndEveryWarmUpPending) {
   EXPECT_EQ(effect.GetMinInputs(), 1);
   EXPECT_EQ(effect.GetMaxInputs(), 1);
   EXPECT_FALSE(effect.IsCapability16Supported());
-  EXPECT_FALSE(effect.maskProgram.isReady());
-  EXPECT_FALSE(effect.maskScratch[0].exists());
-  EXPECT_EQ(effect.scaledTarget, nullptr);
-  EXPECT_EQ(effect.debrisFxTarget, nullptr);
+  const pipeline::FieldPipeline& fields = effect.Fields();
+  EXPECT_FALSE(fields.maskPass.maskProgram.isReady());
+  EXPECT_FALSE(fields.maskPass.scratch.exists());
+  EXPECT_FALSE(fields.blitPass.scaledTarget);
 
   // The frame driver relies on these starting points: two unfiltered frames
-  // for the mask, stabilisation and reveal, no previous host time, no bars.
-  EXPECT_EQ(effect.maskFieldWarm, 2);
-  EXPECT_EQ(effect.stabWarm, 2);
-  EXPECT_EQ(effect.revealWarm, 2);
-  EXPECT_EQ(effect.motionWarm, 0);
-  EXPECT_EQ(effect.physWarm, 0);
-  EXPECT_EQ(effect.physLastTime, -1.0);
-  EXPECT_FLOAT_EQ(effect.frameDt, 1.0f / 60.0f);
-  EXPECT_FLOAT_EQ(effect.stateDt, 1.0f / 60.0f);
-  EXPECT_EQ(effect.barCount, 0.0f);
-  EXPECT_EQ(effect.lastBarPhase, 0.0f);
-  EXPECT_EQ(effect.echoLastCapture, -1.0);
-  EXPECT_EQ(effect.stateLastTime, -1.0);
-  EXPECT_EQ(effect.fieldWidth, 0);
-  EXPECT_EQ(effect.fieldHeight, 0);
-  EXPECT_FALSE(effect.perfActive);
+  // for every temporal field, no previous host time, no bars, no fields yet.
+  for (const pipeline::TemporalPair* pair : {&fields.maskPass.field, &fields.stabPass.stab, &fields.revealPass.reveal,
+                                             &fields.motionPass.motion, &fields.physicsPass.phys}) {
+    EXPECT_EQ(pair->warm, pipeline::kWarmUpFrames);
+  }
+  EXPECT_EQ(fields.lastTime, -1.0);
+  EXPECT_FLOAT_EQ(fields.frameDt, 1.0f / 60.0f);
+  EXPECT_EQ(fields.barCount, 0.0f);
+  EXPECT_EQ(fields.lastBarPhase, 0.0f);
+  EXPECT_EQ(fields.fieldWidth, 0);
+  EXPECT_EQ(fields.fieldHeight, 0);
 }
 
 }  // namespace

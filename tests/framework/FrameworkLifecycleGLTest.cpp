@@ -3,14 +3,17 @@
 // that may run any number of times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "gl/SharedRenderTarget.h"
 #include "gl/ShaderProgram.h"
-#include "pipeline/PassCommon.h"
+#include "pipeline/FieldPipeline.h"
 #include "tests/framework/FrameworkTestEffect.h"
+#include "hostkit/InputTexture.h"
+#include "hostkit/OutputTarget.h"
 #include "tests/support/GLTest.h"
 
 namespace {
@@ -19,26 +22,18 @@ using fxtest::TestEffect;
 using fxtest::TestEffectConfig;
 using Names = std::vector<std::string>;
 
-const char kCopyFS[] =
-    "#version 410 core\n"
-    "in vec2 uv;\n"
-    "out vec4 fragColor;\n"
-    "uniform sampler2D src;\n"
-    "void main() { fragColor = texture(src, uv); }\n";
-
 const char kBrokenFS[] =
     "#version 410 core\n"
     "out vec4 fragColor;\n"
     "void main() { fragColor = notDeclaredAnywhere; }\n";
 
 // Every program InitEffect can build, in the order it builds them.
-Names builtPrograms(TestEffect& effect) {
+Names builtPrograms(const pipeline::FieldPipeline& fields) {
   const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
-      {"mask", &effect.maskProgram},       {"blur", &effect.blurProgram},
-      {"motion", &effect.motionProgram},   {"state", &effect.stateProgram},
-      {"pre", &effect.preProgram},         {"echo", &effect.echoProgram},
-      {"physics", &effect.physicsProgram}, {"stab", &effect.stabProgram},
-      {"maskSmooth", &effect.maskSmoothProgram}, {"inertia", &effect.inertiaProgram},
+      {"mask", &fields.maskPass.maskProgram},       {"blur", &fields.maskPass.blurProgram},
+      {"motion", &fields.motionPass.program},       {"physics", &fields.physicsPass.program},
+      {"stab", &fields.stabPass.program},           {"maskSmooth", &fields.maskPass.smoothProgram},
+      {"inertia", &fields.inertiaPass.program},
   };
   Names built;
   for (const auto& [name, program] : programs) {
@@ -77,9 +72,6 @@ std::vector<BuildCase> buildCases() {
       {"plain", plain, {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia"}},
       {"ownInertia", ownInertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}},
       {"ownInertiaAndMotionSens", ownInertiaAndMotion, {"mask", "blur", "physics", "stab", "maskSmooth"}},
-      {"statePreEcho",
-       allPassesConfig(),
-       {"mask", "blur", "motion", "state", "pre", "echo", "physics", "stab", "maskSmooth", "inertia"}},
   };
 }
 
@@ -89,11 +81,11 @@ TEST_P(FrameworkInit, BuildsExactlyTheProgramsItsSwitchesAskFor) {
   const int registryBefore = ffglex::programRegistrySize();
   TestEffect effect(GetParam().config);
   ASSERT_EQ(effect.InitEffect(), FF_SUCCESS);
-  EXPECT_EQ(builtPrograms(effect), GetParam().expected);
+  EXPECT_EQ(builtPrograms(effect.Fields()), GetParam().expected);
   EXPECT_EQ(ffglex::programRegistrySize(), registryBefore + static_cast<int>(GetParam().expected.size()));
 
   effect.CleanEffect();
-  EXPECT_TRUE(builtPrograms(effect).empty());
+  EXPECT_TRUE(builtPrograms(effect.Fields()).empty());
   EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
 }
 
@@ -103,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, FrameworkInit, ::testing::ValuesIn(buildCases(
 // Which source to break, and what must have been built before the failure.
 struct FailureCase {
   const char* label;
-  const char* FrameworkProgramSources::*source;
+  const char* pipeline::FieldProgramSources::*source;
   Names builtBefore;
 };
 
@@ -114,49 +106,75 @@ class FrameworkInitFailure : public testsupport::GLTest, public ::testing::WithP
 TEST_P(FrameworkInitFailure, StopsAtTheFirstProgramThatFails) {
   const FailureCase& c = GetParam();
   const int registryBefore = ffglex::programRegistrySize();
-  TestEffect effect(allPassesConfig());
-  FrameworkProgramSources sources = TestEffect::DefaultProgramSources();
+  pipeline::FieldPipeline fields;
+  pipeline::FieldProgramSources sources;
   sources.*c.source = kBrokenFS;
 
-  EXPECT_EQ(effect.BuildFrameworkPrograms(sources), FF_FAIL);
-  EXPECT_EQ(builtPrograms(effect), c.builtBefore);
+  EXPECT_FALSE(fields.build({true, true, true}, sources));
+  EXPECT_EQ(builtPrograms(fields), c.builtBefore);
 
   // As after a failed SetUpGL: the clean-up releases what was built.
-  effect.CleanEffect();
-  EXPECT_TRUE(builtPrograms(effect).empty());
+  fields.release();
+  EXPECT_TRUE(builtPrograms(fields).empty());
   EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
 }
 
+using Sources = pipeline::FieldProgramSources;
 INSTANTIATE_TEST_SUITE_P(
     Steps, FrameworkInitFailure,
-    ::testing::Values(
-        FailureCase{"mask", &FrameworkProgramSources::mask, {}},
-        FailureCase{"blur", &FrameworkProgramSources::blur, {"mask"}},
-        FailureCase{"motion", &FrameworkProgramSources::motion, {"mask", "blur"}},
-        FailureCase{"echo", &FrameworkProgramSources::echo, {"mask", "blur", "motion", "state", "pre"}},
-        FailureCase{"physics", &FrameworkProgramSources::physics, {"mask", "blur", "motion", "state", "pre", "echo"}},
-        FailureCase{"stab",
-                    &FrameworkProgramSources::stab,
-                    {"mask", "blur", "motion", "state", "pre", "echo", "physics"}},
-        FailureCase{"maskSmooth",
-                    &FrameworkProgramSources::maskSmooth,
-                    {"mask", "blur", "motion", "state", "pre", "echo", "physics", "stab"}},
-        FailureCase{"inertia",
-                    &FrameworkProgramSources::inertia,
-                    {"mask", "blur", "motion", "state", "pre", "echo", "physics", "stab", "maskSmooth"}}),
+    ::testing::Values(FailureCase{"mask", &Sources::mask, {}}, FailureCase{"blur", &Sources::blur, {"mask"}},
+                      FailureCase{"motion", &Sources::motion, {"mask", "blur"}},
+                      FailureCase{"physics", &Sources::physics, {"mask", "blur", "motion"}},
+                      FailureCase{"stab", &Sources::stab, {"mask", "blur", "motion", "physics"}},
+                      FailureCase{"maskSmooth", &Sources::maskSmooth, {"mask", "blur", "motion", "physics", "stab"}},
+                      FailureCase{"inertia",
+                                  &Sources::inertia,
+                                  {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
-using FrameworkInitSidePasses = testsupport::GLTest;
+// Echo history, the pre-pass and the state passes are not built yet: an
+// effect that asks for one must not start with programs that nothing draws.
+struct MissingServiceCase {
+  const char* label;
+  TestEffectConfig config;
+  const char* logged;
+};
 
-TEST_F(FrameworkInitSidePasses, APreTextThatFailsStopsAfterTheStateProgram) {
-  // The effect's own code is broken only where the pre pass compiles it.
-  TestEffectConfig config = allPassesConfig();
-  config.code = std::string("#ifdef FX_PRE\nthis does not compile;\n#endif\n") + fxtest::kPlainEffectCode;
-  TestEffect effect(config);
+std::ostream& operator<<(std::ostream& out, const MissingServiceCase& c) { return out << c.label; }
+
+class FrameworkMissingService : public testsupport::GLTest,
+                                public ::testing::WithParamInterface<MissingServiceCase> {};
+
+TEST_P(FrameworkMissingService, InitEffectLogsOneLineAndFails) {
+  const int registryBefore = ffglex::programRegistrySize();
+  TestEffect effect(GetParam().config);
+  ::testing::internal::CaptureStdout();
   EXPECT_EQ(effect.InitEffect(), FF_FAIL);
-  EXPECT_EQ(builtPrograms(effect), (Names{"mask", "blur", "motion", "state"}));
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_TRUE(builtPrograms(effect.Fields()).empty());
+  EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
   effect.CleanEffect();
 }
+
+std::vector<MissingServiceCase> missingServiceCases() {
+  TestEffectConfig state;
+  state.enableState = true;
+  TestEffectConfig pre;
+  pre.enablePre = true;
+  TestEffectConfig history;
+  history.historyCount = 2;
+  return {{"state", state, "EnableState"},
+          {"pre", pre, "EnablePre"},
+          {"history", history, "EnableHistory"},
+          {"all", allPassesConfig(), "EnableState, EnablePre, EnableHistory"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, FrameworkMissingService, ::testing::ValuesIn(missingServiceCases()),
+                         [](const ::testing::TestParamInfo<MissingServiceCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 using FrameworkGLLife = testsupport::GLTest;
 
@@ -170,11 +188,11 @@ TEST_F(FrameworkGLLife, SetUpGLCompilesTheAssembledMainTextForEveryVariant) {
   ownMotion.withStudio3D = false;
   TestEffectConfig ownInertia;
   ownInertia.code = kOwnInertiaCode;
-  for (const TestEffectConfig& config : {TestEffectConfig{}, withoutStudio, ownMotion, ownInertia, allPassesConfig()}) {
+  for (const TestEffectConfig& config : {TestEffectConfig{}, withoutStudio, ownMotion, ownInertia}) {
     const int registryBefore = ffglex::programRegistrySize();
     TestEffect effect(config);
     EXPECT_EQ(effect.SetUpGL(HostViewport{0, 0, 8, 8}), FF_SUCCESS) << effect.ParamNames().size();
-    EXPECT_FALSE(builtPrograms(effect).empty());
+    EXPECT_FALSE(builtPrograms(effect.Fields()).empty());
     EXPECT_EQ(effect.ReleaseGL(), FF_SUCCESS);
     EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
   }
@@ -183,93 +201,67 @@ TEST_F(FrameworkGLLife, SetUpGLCompilesTheAssembledMainTextForEveryVariant) {
 TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
   const int registryBefore = ffglex::programRegistrySize();
   const int poolBefore = ffglex::sharedTargetPoolSize();
-  TestEffect effect(allPassesConfig());
-  ASSERT_EQ(effect.InitEffect(), FF_SUCCESS);
+  TestEffect effect(TestEffectConfig{});
+  ASSERT_EQ(effect.SetUpGL(HostViewport{0, 0, 64, 16}), FF_SUCCESS);
 
-  // What a few frames would have left behind: targets of every family, late
-  // programs, shared handles, timestamp queries, recorded sizes and failures.
-  ASSERT_TRUE(effect.maskScratch[1].allocate(4, 4, GL_RGBA16F));
-  ASSERT_TRUE(effect.echoTargets[3].allocate(4, 4, GL_RGBA8));
-  ASSERT_TRUE(effect.debrisState[7].allocate(96, 1, GL_RGBA32F));
-  ASSERT_TRUE(effect.inertiaTarget.allocate(4, 4, GL_RGBA16F));
-  ASSERT_TRUE(effect.blitProgram.compile(kFieldVS, kCopyFS));
-  ASSERT_TRUE(effect.historyProgram.compile(kFieldVS, kCopyFS));
-  ASSERT_TRUE(effect.debrisSimProgram.compile(kFieldVS, kCopyFS));
-  ASSERT_TRUE(ffglex::acquireShared(effect.scaledTarget, 16, 16));
-  ASSERT_TRUE(ffglex::acquireShared(effect.debrisFxTarget, 24, 16));
-  glGenQueries(8, &effect.perfQueries[0][0]);
-  effect.perfQueriesCreated = true;
-  effect.perfPending[2] = true;
-  const GLuint firstQuery = effect.perfQueries[0][0];
-  const GLuint scratchTexture = effect.maskScratch[1].texture();
-  effect.fieldWidth = 480;
-  effect.fieldHeight = 270;
-  effect.stabWidth = effect.stabHeight = 8;
-  effect.scaledWidth = effect.scaledHeight = 16;
-  effect.stabActive = effect.revealActive = true;
-  effect.echoWriteIndex = 1;
-  effect.echoWidth = effect.echoHeight = 4;
-  effect.echoLastCapture = 3.0;
-  effect.stateLastTime = 3.0;
-  effect.stateWidth = effect.stateHeight = 4;
-  effect.preWidth = effect.preHeight = 4;
-  effect.debrisWidth = effect.debrisHeight = 16;
-  effect.blitFailed = effect.historyFailed = effect.debrisBuildFailed = true;
-  // Pass state the frame driver owns and resets itself.
-  effect.maskFieldIndex = 1;
-  effect.barCount = 5.0f;
-  effect.physLastTime = 2.5;
+  // Frames make targets of every pass, the late programs (reveal history,
+  // blit at half scale) and the shared scaled target.
+  hostkit::InputTexture input;
+  ASSERT_TRUE(input.createRGBA8({64, 16, 64, 16}, std::vector<std::uint8_t>(64 * 16 * 4, 200)));
+  hostkit::OutputTarget output;
+  ASSERT_TRUE(output.create(64, 16));
+  effect.FindParam("Motion_Mode")->SetValue(1.0f);
+  effect.FindParam("Render_Scale")->SetValue(3.0f);
+  HostTexture texture = input.record();
+  HostTexture* pointers[1] = {&texture};
+  for (int frame = 0; frame < 3; ++frame) {
+    output.bindAsHostOutput();
+    ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
+  }
+  const pipeline::FieldPipeline& fields = effect.Fields();
+  ASSERT_TRUE(fields.revealPass.program.isReady() && fields.blitPass.program.isReady());
+  ASSERT_TRUE(fields.blitPass.scaledTarget);
+  const GLuint scratchTexture = fields.maskPass.scratch.next().texture();
+  const GLuint revealTexture = fields.revealPass.reveal.newest().texture();
+  const float bars = fields.barCount;
 
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE("clean-up run " + std::to_string(run + 1));
     effect.CleanEffect();
 
-    EXPECT_TRUE(builtPrograms(effect).empty());
-    EXPECT_FALSE(effect.blitProgram.isReady() || effect.historyProgram.isReady() || effect.debrisSimProgram.isReady());
-    EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
-    EXPECT_FALSE(effect.maskScratch[1].exists());
-    EXPECT_FALSE(effect.echoTargets[3].exists());
-    EXPECT_FALSE(effect.debrisState[7].exists());
-    EXPECT_FALSE(effect.inertiaTarget.exists());
-    EXPECT_FALSE(glIsTexture(scratchTexture));
-    EXPECT_EQ(effect.scaledTarget, nullptr);
-    EXPECT_EQ(effect.debrisFxTarget, nullptr);
+    EXPECT_TRUE(builtPrograms(fields).empty());
+    EXPECT_FALSE(fields.blitPass.program.isReady() || fields.revealPass.program.isReady());
+    EXPECT_FALSE(glIsTexture(scratchTexture) || glIsTexture(revealTexture));
+    for (const pipeline::TemporalPair* pair :
+         {&fields.maskPass.scratch, &fields.maskPass.field, &fields.stabPass.stab, &fields.revealPass.reveal,
+          &fields.motionPass.motion, &fields.physicsPass.phys, &fields.physicsPass.physVel}) {
+      EXPECT_FALSE(pair->exists());
+    }
+    EXPECT_FALSE(fields.inertiaPass.target.exists());
+    EXPECT_FALSE(fields.blitPass.scaledTarget);
     EXPECT_EQ(ffglex::sharedTargetPoolSize(), poolBefore);
-    EXPECT_FALSE(effect.perfQueriesCreated);
-    EXPECT_FALSE(glIsQuery(firstQuery));
-    EXPECT_FALSE(effect.perfPending[2]);
-
-    EXPECT_EQ(effect.fieldWidth, 0);
-    EXPECT_EQ(effect.fieldHeight, 0);
-    EXPECT_EQ(effect.stabWidth + effect.stabHeight + effect.scaledWidth + effect.scaledHeight, 0);
-    EXPECT_EQ(effect.echoWidth + effect.echoHeight + effect.echoWriteIndex, 0);
-    EXPECT_EQ(effect.stateWidth + effect.stateHeight + effect.preWidth + effect.preHeight, 0);
-    EXPECT_EQ(effect.debrisWidth + effect.debrisHeight, 0);
-    EXPECT_FALSE(effect.stabActive || effect.revealActive);
-    EXPECT_EQ(effect.echoLastCapture, -1.0);
-    EXPECT_EQ(effect.stateLastTime, -1.0);
-    // A late program that failed is tried again after a clean-up.
-    EXPECT_FALSE(effect.blitFailed || effect.historyFailed || effect.debrisBuildFailed);
-
-    EXPECT_EQ(effect.maskFieldIndex, 1);
-    EXPECT_EQ(effect.barCount, 5.0f);
-    EXPECT_EQ(effect.physLastTime, 2.5);
+    EXPECT_EQ(fields.fieldWidth + fields.fieldHeight, 0);
+    EXPECT_FALSE(fields.stabPass.active || fields.revealPass.active);
+    // The bar clock is the host's tempo, not pass state: it carries on.
+    EXPECT_EQ(fields.barCount, bars);
   }
+  EXPECT_EQ(effect.ReleaseGL(), FF_SUCCESS);
+  EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
+  input.release();
+  output.release();
 }
 
-TEST_F(FrameworkGLLife, CleanEffectWithoutInitOrAfterAFailedFirstStepLeavesSizesZero) {
-  TestEffect neverInitialised(TestEffectConfig{});
-  neverInitialised.CleanEffect();
-  EXPECT_EQ(neverInitialised.fieldWidth + neverInitialised.fieldHeight, 0);
-
-  TestEffect failedFirst(TestEffectConfig{});
-  FrameworkProgramSources sources = TestEffect::DefaultProgramSources();
-  sources.mask = kBrokenFS;
-  EXPECT_EQ(failedFirst.BuildFrameworkPrograms(sources), FF_FAIL);
-  failedFirst.CleanEffect();
-  failedFirst.CleanEffect();
-  EXPECT_TRUE(builtPrograms(failedFirst).empty());
-  EXPECT_EQ(failedFirst.stabWidth + failedFirst.scaledWidth + failedFirst.echoWidth + failedFirst.debrisWidth, 0);
+TEST_F(FrameworkGLLife, ALateProgramThatFailedIsTriedAgainAfterCleanEffect) {
+  pipeline::FieldPipeline fields;
+  fields.revealPass.buildFailed = true;
+  fields.blitPass.buildFailed = true;
+  EXPECT_FALSE(fields.revealPass.ensure(8, 8));
+  fields.release();
+  EXPECT_TRUE(fields.revealPass.ensure(8, 8));
+  EXPECT_TRUE(fields.blitPass.ensure(16, 16));
+  fields.release();
+  fields.release();
+  EXPECT_FALSE(fields.revealPass.reveal.exists() || fields.blitPass.scaledTarget);
 }
 
 }  // namespace

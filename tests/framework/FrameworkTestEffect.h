@@ -1,7 +1,7 @@
 #pragma once
 // A configurable FXBase effect for the framework's tests: its own parameter
 // names, its code, the Enable calls and the SetupEffect arguments are chosen
-// per case; the framework's members are reachable through the class.
+// per case; the framework's switches are reachable through the class.
 #include <string>
 #include <vector>
 
@@ -30,78 +30,13 @@ class TestEffect : public FXBase {
   explicit TestEffect(const TestEffectConfig& config);
 
   std::vector<std::string> ParamNames() const;
-  const std::string& MainText() const { return fragmentBody; }
+  std::string MainSource() const { return ComposeMainFragmentSource(); }
 
-  using FXBase::BuildFrameworkPrograms;
-  using FXBase::DefaultProgramSources;
-
+  // The feature switches SetupEffect derives from the effect.
   using FXBase::autoMaterial;
   using FXBase::useGenericInertia;
   using FXBase::useMotionField;
   using FXBase::useMotionReveal;
-  using FXBase::useState;
-  using FXBase::usePre;
-  using FXBase::echoCount;
-  using FXBase::preCode;
-  using FXBase::stateCode;
-
-  using FXBase::blurProgram;
-  using FXBase::echoProgram;
-  using FXBase::inertiaProgram;
-  using FXBase::maskProgram;
-  using FXBase::maskSmoothProgram;
-  using FXBase::motionProgram;
-  using FXBase::physicsProgram;
-  using FXBase::preProgram;
-  using FXBase::stabProgram;
-  using FXBase::stateProgram;
-  using FXBase::historyProgram;
-  using FXBase::blitProgram;
-  using FXBase::debrisSimProgram;
-
-  using FXBase::maskScratch;
-  using FXBase::echoTargets;
-  using FXBase::debrisState;
-  using FXBase::inertiaTarget;
-  using FXBase::scaledTarget;
-  using FXBase::debrisFxTarget;
-  using FXBase::stabWidth;
-  using FXBase::stabHeight;
-  using FXBase::scaledWidth;
-  using FXBase::scaledHeight;
-  using FXBase::stabActive;
-  using FXBase::revealActive;
-  using FXBase::echoWriteIndex;
-  using FXBase::echoWidth;
-  using FXBase::echoHeight;
-  using FXBase::echoLastCapture;
-  using FXBase::stateLastTime;
-  using FXBase::stateWidth;
-  using FXBase::stateHeight;
-  using FXBase::preWidth;
-  using FXBase::preHeight;
-  using FXBase::debrisWidth;
-  using FXBase::debrisHeight;
-  using FXBase::blitFailed;
-  using FXBase::historyFailed;
-  using FXBase::debrisBuildFailed;
-  using FXBase::fieldWidth;
-  using FXBase::fieldHeight;
-  using FXBase::maskFieldIndex;
-  using FXBase::maskFieldWarm;
-  using FXBase::stabWarm;
-  using FXBase::revealWarm;
-  using FXBase::motionWarm;
-  using FXBase::physWarm;
-  using FXBase::physLastTime;
-  using FXBase::frameDt;
-  using FXBase::barCount;
-  using FXBase::lastBarPhase;
-  using FXBase::stateDt;
-  using FXBase::perfActive;
-  using FXBase::perfQueries;
-  using FXBase::perfQueriesCreated;
-  using FXBase::perfPending;
 };
 
 }  // namespace fxtest

@@ -48,13 +48,20 @@ const char kColourEffect[] = "uniform vec4 effectColour;\nvoid main() { fragColo
 // switches has: "Studio_3D" and the motion block exist only when switched on,
 // so a step that leaked out of its #if would not compile.
 std::string ComposeFragmentSource(const char* effect, const MainSwitches& switches) {
-  std::string source =
+  const std::string preamble =
       "#version 410 core\nout vec4 fragColor;\nuniform vec2 resolution;\nuniform float time;\n"
       "in vec2 i_uv;\nuniform sampler2D inputTexture;\n";
-  if (switches.motionReveal) source += "uniform float Motion_Mode;\nuniform float Motion;\n";
-  if (switches.make3D) source += "uniform float Studio_3D;\n";
-  source += "uniform float Inertia;\n";
-  return source + fxassembly::AssembleMainText(effect, switches, kStandInLibrary);
+  std::string uniforms;
+  if (switches.motionReveal) uniforms += "uniform float Motion_Mode;\nuniform float Motion;\n";
+  if (switches.make3D) uniforms += "uniform float Studio_3D;\n";
+  uniforms += "uniform float Inertia;\n";
+  fxassembly::MainSourceParts parts;
+  parts.preamble = preamble;
+  parts.parameterUniforms = uniforms;
+  parts.switches = switches;
+  parts.library = kStandInLibrary;
+  parts.effectCode = effect;
+  return fxassembly::AssembleMainSource(parts);
 }
 
 struct Uniforms {

@@ -34,31 +34,46 @@ void main()
 }
 )";
 
-// The scaffold's preamble and the uniforms of the framework's parameters as
-// registered with these switches (the motion block and "Studio_3D" only when
-// switched on).
-std::string Compose(const std::string& body, const MainSwitches& switches) {
-  std::string source =
-      "#version 410 core\nout vec4 fragColor;\nuniform vec2 resolution;\nuniform float time;\n"
-      "uniform float deltaTime;\nuniform int frame;\nuniform float bpm;\nuniform float phase;\n"
-      "in vec2 i_uv;\nuniform sampler2D inputTexture;\n";
+// The scaffold's preamble.
+const char kPreamble[] =
+    "#version 410 core\nout vec4 fragColor;\nuniform vec2 resolution;\nuniform float time;\n"
+    "uniform float deltaTime;\nuniform int frame;\nuniform float bpm;\nuniform float phase;\n"
+    "in vec2 i_uv;\nuniform sampler2D inputTexture;\n";
+
+// The uniforms of the framework's parameters as registered with these
+// switches (the motion block and "Studio_3D" only when switched on).
+std::string FrameworkUniforms(const MainSwitches& switches) {
+  std::string uniforms;
   if (switches.motionReveal) {
-    source += "uniform float Motion_Mode;\nuniform float Motion;\nuniform float Motion_Sens;\n"
-              "uniform float Motion_Decay;\n";
+    uniforms += "uniform float Motion_Mode;\nuniform float Motion;\nuniform float Motion_Sens;\n"
+                "uniform float Motion_Decay;\n";
   }
-  if (switches.make3D) source += "uniform float Studio_3D;\n";
-  source += "uniform float Debris;\nuniform float Collide;\nuniform float Ground;\nuniform float Material;\n"
-            "uniform float Edge_Smooth;\nuniform float Inertia;\nuniform float Scope;\nuniform float Mask_Source;\n"
-            "uniform float Luma_Key;\nuniform float Render_Scale;\n";
-  return source + body;
+  if (switches.make3D) uniforms += "uniform float Studio_3D;\n";
+  return uniforms + "uniform float Debris;\nuniform float Collide;\nuniform float Ground;\nuniform float Material;\n"
+                    "uniform float Edge_Smooth;\nuniform float Inertia;\nuniform float Scope;\n"
+                    "uniform float Mask_Source;\nuniform float Luma_Key;\nuniform float Render_Scale;\n";
 }
+
+std::string MainSource(const MainSwitches& switches) {
+  const std::string uniforms = FrameworkUniforms(switches);
+  fxassembly::MainSourceParts parts;
+  parts.preamble = kPreamble;
+  parts.parameterUniforms = uniforms;
+  parts.switches = switches;
+  parts.library = kCommonFS;
+  parts.effectCode = kEffect;
+  return fxassembly::AssembleMainSource(parts);
+}
+
+// The side passes get the preamble and uniforms from the scaffold when built.
+std::string SidePassSource(const std::string& text) { return kPreamble + FrameworkUniforms(MainSwitches{}) + text; }
 
 class RealLibraryOnGL : public frameworktest::OnePixelDraw {};
 
 TEST_F(RealLibraryOnGL, MainTextCompilesForEverySwitchCombination) {
   for (int bits = 0; bits < 8; ++bits) {
     const MainSwitches switches{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
-    const std::string fragment = Compose(fxassembly::AssembleMainText(kEffect, switches, kCommonFS), switches);
+    const std::string fragment = MainSource(switches);
     ffglex::ShaderProgram program;
     EXPECT_TRUE(program.compile(frameworktest::kEffectVertexShader, fragment.c_str()))
         << "inertia " << switches.genericInertia << ", 3D " << switches.make3D << ", reveal "
@@ -68,9 +83,8 @@ TEST_F(RealLibraryOnGL, MainTextCompilesForEverySwitchCombination) {
 }
 
 TEST_F(RealLibraryOnGL, PreAndStateTextsCompile) {
-  const MainSwitches none;
-  const std::string pre = Compose(fxassembly::AssemblePreText(kEffect, kCommonFS), none);
-  const std::string state = Compose(fxassembly::AssembleStateText(kEffect, kCommonFS), none);
+  const std::string pre = SidePassSource(fxassembly::AssemblePreText(kEffect, kCommonFS));
+  const std::string state = SidePassSource(fxassembly::AssembleStateText(kEffect, kCommonFS));
   ffglex::ShaderProgram preProgram;
   ffglex::ShaderProgram stateProgram;
   EXPECT_TRUE(preProgram.compile(frameworktest::kEffectVertexShader, pre.c_str()));
@@ -80,8 +94,7 @@ TEST_F(RealLibraryOnGL, PreAndStateTextsCompile) {
 }
 
 TEST_F(RealLibraryOnGL, FinalColourIsValidPremultiplied) {
-  const MainSwitches all{true, true, true};
-  const std::string fragment = Compose(fxassembly::AssembleMainText(kEffect, all, kCommonFS), all);
+  const std::string fragment = MainSource(MainSwitches{true, true, true});
   ffglex::ShaderProgram program;
   ASSERT_TRUE(program.compile(frameworktest::kEffectVertexShader, fragment.c_str()));
   // Every framework step is off at run time; only the guard acts.
