@@ -13,15 +13,15 @@ namespace {
 
 class GlowProgramsProbe : public IMAG_GlowFigures {
  public:
-  // Every program the framework can hold, in InitEffect's order, then the late ones.
+  // Every program the field pipeline can hold, in InitEffect's order, then the late ones.
   std::vector<std::string> builtPrograms() const {
+    const pipeline::FieldPipeline& fields = Fields();
     const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
-        {"mask", &maskProgram},         {"blur", &blurProgram},       {"motion", &motionProgram},
-        {"state", &stateProgram},       {"pre", &preProgram},         {"echo", &echoProgram},
-        {"physics", &physicsProgram},   {"stab", &stabProgram},       {"maskSmooth", &maskSmoothProgram},
-        {"inertia", &inertiaProgram},   {"history", &historyProgram}, {"blit", &blitProgram},
-        {"debrisSim", &debrisSimProgram}, {"debrisRender", &debrisRenderProgram},
-        {"debrisAtlas", &debrisAtlasProgram},
+        {"mask", &fields.maskPass.maskProgram},     {"blur", &fields.maskPass.blurProgram},
+        {"motion", &fields.motionPass.program},     {"physics", &fields.physicsPass.program},
+        {"stab", &fields.stabPass.program},         {"maskSmooth", &fields.maskPass.smoothProgram},
+        {"inertia", &fields.inertiaPass.program},   {"history", &fields.revealPass.program},
+        {"blit", &fields.blitPass.program},
     };
     std::vector<std::string> built;
     for (const auto& [name, program] : programs) {
