@@ -10,11 +10,20 @@ GLenum pixelTypeFor(GLenum internalFormat) {
   return internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
 }
 
+// A size the driver would refuse is refused here, before GL records an error
+// in the host's context.
+bool driverTakesSize(int width, int height) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  return width >= 1 && height >= 1 && width <= maxSize && height <= maxSize;
+}
+
 }  // namespace
 
 bool RenderTarget::allocate(int width, int height, GLenum internalFormat) {
   // Re-creating is always release() then allocate(), so a live target is kept.
   if (framebuffer) return false;
+  if (!driverTakesSize(width, height)) return false;
   this->width = width;
   this->height = height;
   this->internalFormat = internalFormat;

@@ -8,6 +8,7 @@ namespace ffglex {
 // their GL clean-up; the destructor never touches GL.
 class RenderTarget {
  public:
+  // False, with no GL error left behind, for a size outside 1..GL_MAX_TEXTURE_SIZE.
   bool allocate(int width, int height, GLenum internalFormat);
   void release();
   bool exists() const { return framebuffer != 0; }

@@ -1,22 +1,12 @@
 #pragma once
 // Counts heap allocations made through operator new while a scope is open,
-// so a test can show that a repeated draw allocates nothing. Include from
-// exactly one source file of a test binary: it replaces the global operator
-// new of that binary. The library's operator delete frees with free(), which
-// matches the malloc() below.
-#include <cstdlib>
-#include <new>
+// so a test can show that a repeated draw allocates nothing. The counting
+// operator new lives in AllocationCount.cpp and serves the whole test binary.
 
 namespace allocationcount {
 
-inline long& counter() {
-  static long count = 0;
-  return count;
-}
-inline bool& counting() {
-  static bool on = false;
-  return on;
-}
+long& counter();
+bool& counting();
 
 // Allocations made between construction and allocations().
 class Scope {
@@ -32,9 +22,3 @@ class Scope {
 };
 
 }  // namespace allocationcount
-
-void* operator new(std::size_t size) {
-  if (allocationcount::counting()) ++allocationcount::counter();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}

@@ -1,13 +1,13 @@
 #pragma once
 // What the motion and physics field tests share: float pictures that go up
-// as textures and come back from targets, ping-pong pairs and warm-up
-// counters kept as the frame driver keeps them, and the check that a draw
-// left the GL state as the pass contract says.
+// as textures and come back from targets, and the check that a draw left the
+// GL state as the pass contract says.
 #include <utility>
 #include <vector>
 
 #include "gl/RenderTarget.h"
 #include "gl/ScopedGuards.h"
+#include "pipeline/TemporalPair.h"
 #include "tests/support/FloatPicture.h"
 #include "tests/support/GLTest.h"
 
@@ -61,41 +61,6 @@ class Textures {
 
  private:
   std::vector<GLuint> names;
-};
-
-// A temporal pass's pair: read entry `index`, write the other, then flip.
-class PingPong {
- public:
-  // Both entries cleared to transparent black, as the frame driver clears them.
-  bool allocate(int width, int height, GLenum format) {
-    for (ffglex::RenderTarget& target : targets) {
-      if (!target.allocate(width, height, format)) return false;
-      clearTarget(target);
-    }
-    return true;
-  }
-  void release() {
-    for (ffglex::RenderTarget& target : targets) target.release();
-  }
-  const ffglex::RenderTarget& newest() const { return targets[index]; }
-  const ffglex::RenderTarget& next() const { return targets[index ^ 1]; }
-  void flip() { index ^= 1; }
-
- private:
-  ffglex::RenderTarget targets[2];
-  int index = 0;
-};
-
-// Starts at 2 so the first two frames after a reset run unfiltered.
-class WarmUp {
- public:
-  float flag() const { return counter <= 0 ? 1.0f : 0.0f; }
-  void countDown() {
-    if (counter > 0) --counter;
-  }
-
- private:
-  int counter = 2;
 };
 
 // A pass draw binds its own target and leaves the caller's framebuffers,

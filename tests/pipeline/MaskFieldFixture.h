@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "gl/ScopedGuards.h"
-#include "pipeline/MaskFieldPasses.h"
+#include "pipeline/MaskFieldPass.h"
+#include "pipeline/StabilisationPass.h"
 #include "tests/support/FloatPicture.h"
 #include "tests/support/GLTest.h"
 
@@ -101,9 +102,9 @@ inline Picture MaskFieldFixture::extractAndBlur(GLuint input, int fieldWidth, in
   const pipeline::Vec2 fieldTexel{1.0f / fieldWidth, 1.0f / fieldHeight};
   const ffglex::RenderTarget& scratch0 = makeTarget(fieldWidth, fieldHeight);
   const ffglex::RenderTarget& scratch1 = makeTarget(fieldWidth, fieldHeight);
-  pipeline::drawMaskExtraction(maskProgram, quad, scratch0, input, maxUV, fieldTexel, maskMode, lumaKey);
-  pipeline::drawBlur(blurProgram, quad, scratch1, scratch0.texture(), {fieldTexel.x, 0.0f}, 0.0f);
-  pipeline::drawBlur(blurProgram, quad, scratch0, scratch1.texture(), {0.0f, fieldTexel.y}, 1.0f);
+  pipeline::drawMaskExtraction(maskProgram, quad, scratch0, {input, maxUV, fieldTexel, maskMode, lumaKey});
+  pipeline::drawBlur(blurProgram, quad, scratch1, {scratch0.texture(), {fieldTexel.x, 0.0f}, 0.0f});
+  pipeline::drawBlur(blurProgram, quad, scratch0, {scratch1.texture(), {0.0f, fieldTexel.y}, 1.0f});
   return read(scratch0);
 }
 

@@ -122,8 +122,9 @@ TEST_P(MaskExtraction, MatchesTwoByTwoSupersampleOfVisiblePicture) {
   const GLuint input = uploadFloat(inHardwareTexture(visible, 80, 40));
   const ffglex::RenderTarget& out = makeTarget(kFieldWidth, kFieldHeight);
 
-  pipeline::drawMaskExtraction(maskProgram, quad, out, input, {0.8f, 0.8f},
-                               {1.0f / kFieldWidth, 1.0f / kFieldHeight}, param.maskMode, param.lumaKey);
+  pipeline::drawMaskExtraction(maskProgram, quad, out,
+                               {input, {0.8f, 0.8f}, {1.0f / kFieldWidth, 1.0f / kFieldHeight}, param.maskMode,
+                                param.lumaKey});
 
   const Picture field = read(out);
   for (int y = 0; y < kFieldHeight; ++y) {
@@ -166,7 +167,7 @@ TEST_F(MaskLumaKey, ThresholdsOnStraightLumaAndIgnoresTransparentTaps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const GLuint input = uploadFloat(Picture(4, 4, c.input));
-    pipeline::drawMaskExtraction(maskProgram, quad, out, input, {1.0f, 1.0f}, {0.5f, 0.5f}, 1.0f, c.lumaKey);
+    pipeline::drawMaskExtraction(maskProgram, quad, out, {input, {1.0f, 1.0f}, {0.5f, 0.5f}, 1.0f, c.lumaKey});
     const Picture field = read(out);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 2; ++x)
@@ -242,8 +243,8 @@ TEST_F(MaskBlur, OneTexelDotStaysInRedAndSpreadsInGreenAndBlue) {
   const ffglex::RenderTarget& horizontal = makeTarget(kSize, kSize);
   const ffglex::RenderTarget& vertical = makeTarget(kSize, kSize);
 
-  pipeline::drawBlur(blurProgram, quad, horizontal, dot, {1.0f / kSize, 0.0f}, 0.0f);
-  pipeline::drawBlur(blurProgram, quad, vertical, horizontal.texture(), {0.0f, 1.0f / kSize}, 1.0f);
+  pipeline::drawBlur(blurProgram, quad, horizontal, {dot, {1.0f / kSize, 0.0f}, 0.0f});
+  pipeline::drawBlur(blurProgram, quad, vertical, {horizontal.texture(), {0.0f, 1.0f / kSize}, 1.0f});
 
   const std::vector<double> small = normalisedWeights(4, 8.0);   // taps -4..4
   const std::vector<double> large = normalisedWeights(7, 32.0);  // taps -7..7, 3 texels apart
@@ -280,8 +281,8 @@ TEST_F(MaskBlur, FlatFieldStaysFlat) {
   const ffglex::RenderTarget& horizontal = makeTarget(kWidth, kHeight);
   const ffglex::RenderTarget& vertical = makeTarget(kWidth, kHeight);
 
-  pipeline::drawBlur(blurProgram, quad, horizontal, flat, {1.0f / kWidth, 0.0f}, 0.0f);
-  pipeline::drawBlur(blurProgram, quad, vertical, horizontal.texture(), {0.0f, 1.0f / kHeight}, 1.0f);
+  pipeline::drawBlur(blurProgram, quad, horizontal, {flat, {1.0f / kWidth, 0.0f}, 0.0f});
+  pipeline::drawBlur(blurProgram, quad, vertical, {horizontal.texture(), {0.0f, 1.0f / kHeight}, 1.0f});
 
   for (const Picture& pass : {read(horizontal), read(vertical)}) {
     for (int y = 0; y < kHeight; ++y) {
@@ -305,7 +306,7 @@ TEST_F(MaskSmoothing, EachChannelFollowsItsOwnChange) {
   const GLuint current = uploadFloat(Picture(4, 4, {0.55f, 1.0f, 0.3f, 0.7f}));
   const ffglex::RenderTarget& out = makeTarget(4, 4);
 
-  pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, current, previous, 0.28f, 1.0f);
+  pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, {current, previous, 0.28f, 1.0f});
 
   const float fallFollowed = 0.28f + smoothstep(0.06f, 0.35f, 0.2f);  // about 0.754
   const Texel expected{0.5f + 0.05f * 0.28f, 1.0f, 0.5f - 0.2f * fallFollowed, 0.7f};
@@ -334,7 +335,7 @@ TEST_F(MaskSmoothing, PassesCurrentFieldThroughWhenColdOrUnsmoothed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const GLuint previous = uploadFloat(Picture(4, 4, c.previous));
-    pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, current, previous, c.amin, c.warm);
+    pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, {current, previous, c.amin, c.warm});
     const Picture field = read(out);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x) expectTexelNear(field.at(x, y), currentValue, kHalfTolerance);
@@ -380,7 +381,7 @@ TEST_F(StabilisationPass, AlphaFollowsLargeChangesAndSmoothsSmallOnes) {
     SCOPED_TRACE(c.name);
     const GLuint previous = uploadFloat(Picture(4, 4, c.previous));
     const GLuint input = uploadFloat(Picture(4, 4, c.input));
-    pipeline::drawStabilisation(stabProgram, quad, out, input, previous, c.amin, c.warm);
+    pipeline::drawStabilisation(stabProgram, quad, out, {input, previous, c.amin, c.warm});
     const Picture stabilised = read(out);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x) expectTexelNear(stabilised.at(x, y), c.expected, kHalfTolerance);
@@ -411,7 +412,7 @@ TEST_F(StabilisationPass, ColdPassCopiesTheWholeInputTexelForTexel) {
   const GLuint previous = uploadBytes(kWidth, kHeight, previousBytes);
   const ffglex::RenderTarget& out = makeTarget(kWidth, kHeight, GL_RGBA8);
 
-  pipeline::drawStabilisation(stabProgram, quad, out, input, previous, 0.28f, 0.0f);
+  pipeline::drawStabilisation(stabProgram, quad, out, {input, previous, 0.28f, 0.0f});
 
   const std::vector<float> stabilised =
       testsupport::readFramebufferRGBA32F(out.framebufferName(), kWidth, kHeight);
@@ -440,15 +441,15 @@ TEST_F(MaskPassState, EveryPassRestoresFramebuffersAndLeavesNothingBound) {
   };
   const Pass passes[] = {
       {"stabilisation",
-       [&] { pipeline::drawStabilisation(stabProgram, quad, out, picture, history, 0.28f, 1.0f); }},
+       [&] { pipeline::drawStabilisation(stabProgram, quad, out, {picture, history, 0.28f, 1.0f}); }},
       {"mask extraction",
        [&] {
-         pipeline::drawMaskExtraction(maskProgram, quad, out, picture, {1.0f, 1.0f}, {1.0f / 6, 1.0f / 4}, 0.0f,
-                                      0.12f);
+         pipeline::drawMaskExtraction(maskProgram, quad, out,
+                                      {picture, {1.0f, 1.0f}, {1.0f / 6, 1.0f / 4}, 0.0f, 0.12f});
        }},
-      {"blur", [&] { pipeline::drawBlur(blurProgram, quad, out, picture, {1.0f / 6, 0.0f}, 0.0f); }},
+      {"blur", [&] { pipeline::drawBlur(blurProgram, quad, out, {picture, {1.0f / 6, 0.0f}, 0.0f}); }},
       {"mask smoothing",
-       [&] { pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, picture, history, 0.28f, 1.0f); }},
+       [&] { pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, {picture, history, 0.28f, 1.0f}); }},
   };
   const Texel sentinel{0.25f, 0.5f, 0.75f, 1.0f};
   for (const Pass& pass : passes) {

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "pipeline/MotionPasses.h"
+#include "pipeline/MotionFieldPass.h"
+#include "pipeline/RevealHistoryPass.h"
 #include "tests/pipeline/AllocationCount.h"
 #include "tests/pipeline/FieldSequence.h"
 
@@ -60,32 +61,27 @@ class MotionFieldTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(motionProgram, kMotionFS));
+    ASSERT_TRUE(pipeline::buildFieldProgram(pass.program, kMotionFS));
     ASSERT_TRUE(quad.create());
-    ASSERT_TRUE(motion.allocate(kFieldWidth, kFieldHeight, GL_RGBA16F));
+    ASSERT_TRUE(pass.ensure(kFieldWidth, kFieldHeight));
     input = textures.floatTexture(Picture(kHardwareWidth, kHardwareHeight));
   }
   void TearDown() override {
-    motion.release();
+    pass.release();
     textures.release();
     quad.release();
-    motionProgram.release();
   }
 
   // One frame as the frame driver runs the pass; answers the new field.
   Picture runFrame(const Picture& picture, float sens, float decay) {
     fieldsequence::Textures::replace(input, picture);
-    pipeline::drawMotion(motionProgram, quad, motion.next(), input, motion.newest().texture(), kMaxUV,
-                         kFieldTexel, sens, decay, warmUp.flag());
-    motion.flip();
-    warmUp.countDown();
+    pass.draw(quad, {input, kMaxUV, kFieldTexel, sens, decay});
     return fieldsequence::readTarget(motion.newest());
   }
 
-  ffglex::ShaderProgram motionProgram;
+  pipeline::MotionFieldPass pass;
+  pipeline::TemporalPair& motion = pass.motion;
   ffglex::FullscreenQuad quad;
-  fieldsequence::PingPong motion;
-  fieldsequence::WarmUp warmUp;
   fieldsequence::Textures textures;
   GLuint input = 0;
 };
@@ -126,9 +122,9 @@ TEST_F(MotionFieldTest, StillPictureTrailFadesByDecayEachFrame) {
   // 0.81 is what a Motion_Decay of 0.9 becomes per frame at 30 frames per second.
   for (float decay : {0.92f, 0.81f}) {
     SCOPED_TRACE(decay);
+    // Made again: cleared, and the warm-up runs from the start.
     motion.release();
-    ASSERT_TRUE(motion.allocate(kFieldWidth, kFieldHeight, GL_RGBA16F));
-    warmUp = fieldsequence::WarmUp();
+    ASSERT_TRUE(pass.ensure(kFieldWidth, kFieldHeight));
     runFrame(uniformInput(0.2f), 0.6f, decay);
     runFrame(uniformInput(0.2f), 0.6f, decay);
     const Picture changed = runFrame(uniformInput(0.7f), 0.6f, decay);
@@ -158,8 +154,8 @@ TEST_F(MotionFieldTest, TrailSpreadsHalfAStepTowardsItsNeighbours) {
   previous.set(20, 13, {1.0f, 0.0f, kLuma, 1.0f});
   const GLuint previousField = textures.floatTexture(previous);
   fieldsequence::Textures::replace(input, uniformInput(kLuma));
-  pipeline::drawMotion(motionProgram, quad, motion.next(), input, previousField, kMaxUV, kFieldTexel, 0.6f,
-                       kDecay, 1.0f);
+  pipeline::drawMotion(pass.program, quad, motion.next(),
+                       {input, previousField, kMaxUV, kFieldTexel, 0.6f, kDecay, 1.0f});
   const Picture field = fieldsequence::readTarget(motion.next());
 
   EXPECT_NEAR(field.at(20, 13).r, 0.5f * kDecay, 1e-3f);
@@ -181,8 +177,8 @@ TEST_F(MotionFieldTest, ThinLinesCountThroughTheSupersample) {
   Picture picture(kWide, kHigh, grey(0.0f));
   for (int y = 0; y < kHigh; ++y) picture.set(4 * 20, y, grey(1.0f));
   const GLuint wideInput = textures.floatTexture(picture);
-  pipeline::drawMotion(motionProgram, quad, motion.next(), wideInput, motion.newest().texture(), {1.0f, 1.0f},
-                       kFieldTexel, 0.6f, 0.92f, 0.0f);
+  pipeline::drawMotion(pass.program, quad, motion.next(),
+                       {wideInput, motion.newest().texture(), {1.0f, 1.0f}, kFieldTexel, 0.6f, 0.92f, 0.0f});
   const Picture field = fieldsequence::readTarget(motion.next());
   EXPECT_NEAR(field.at(20, 13).b, 0.25f, 1e-3f);
   EXPECT_NEAR(field.at(19, 13).b, 0.0f, 1e-3f);
@@ -267,11 +263,7 @@ TEST_F(MotionFieldTest, RepeatedDrawsAllocateNothing) {
   const Picture picture = uniformInput(0.5f);
   for (int frame = 0; frame < 3; ++frame) runFrame(picture, 0.6f, 0.92f);
   allocationcount::Scope scope;
-  for (int frame = 0; frame < 3; ++frame) {
-    pipeline::drawMotion(motionProgram, quad, motion.next(), input, motion.newest().texture(), kMaxUV,
-                         kFieldTexel, 0.6f, 0.92f, 1.0f);
-    motion.flip();
-  }
+  for (int frame = 0; frame < 3; ++frame) pass.draw(quad, {input, kMaxUV, kFieldTexel, 0.6f, 0.92f});
   EXPECT_EQ(scope.allocations(), 0);
 }
 
@@ -301,7 +293,7 @@ class RevealHistoryTest : public testsupport::GLTest {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(pipeline::buildFieldProgram(historyProgram, kHistoryFS));
     ASSERT_TRUE(quad.create());
-    ASSERT_TRUE(reveal.allocate(kStabSize, kStabSize, GL_RGBA8));
+    ASSERT_TRUE(reveal.ensure(kStabSize, kStabSize, GL_RGBA8));
   }
   void TearDown() override {
     reveal.release();
@@ -314,16 +306,16 @@ class RevealHistoryTest : public testsupport::GLTest {
   // targets hold them; the history is the pair's newest unless given.
   Picture runFrame(const Picture& previous, const Picture& current, float warm, float decay = 0.92f,
                    GLuint history = 0) {
-    pipeline::drawRevealHistory(historyProgram, quad, reveal.next(), textures.byteTexture(current),
-                                textures.byteTexture(previous), history ? history : reveal.newest().texture(),
-                                kStabTexel, kDefaultThr, decay, warm);
+    pipeline::drawRevealHistory(historyProgram, quad, reveal.next(),
+                                {textures.byteTexture(current), textures.byteTexture(previous),
+                                 history ? history : reveal.newest().texture(), kStabTexel, kDefaultThr, decay, warm});
     reveal.flip();
     return fieldsequence::readTarget(reveal.newest());
   }
 
   ffglex::ShaderProgram historyProgram;
   ffglex::FullscreenQuad quad;
-  fieldsequence::PingPong reveal;
+  pipeline::TemporalPair reveal;
   fieldsequence::Textures textures;
 };
 
@@ -429,8 +421,8 @@ TEST_F(RevealHistoryTest, RepeatedDrawsAllocateNothing) {
   const GLuint previous = textures.byteTexture(stabilised(kBlack));
   const GLuint current = textures.byteTexture(stabilised(kBlack, {{4, 4, 20, 20}}));
   auto draw = [&] {
-    pipeline::drawRevealHistory(historyProgram, quad, reveal.next(), current, previous, reveal.newest().texture(),
-                                kStabTexel, kDefaultThr, 0.92f, 1.0f);
+    pipeline::drawRevealHistory(historyProgram, quad, reveal.next(),
+                                {current, previous, reveal.newest().texture(), kStabTexel, kDefaultThr, 0.92f, 1.0f});
     reveal.flip();
   };
   draw();

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/PhysicsPasses.h"
+#include "pipeline/InertiaPass.h"
+#include "pipeline/PhysicsPass.h"
 #include "tests/pipeline/AllocationCount.h"
 #include "tests/pipeline/FieldSequence.h"
 
@@ -60,44 +61,33 @@ class PhysicsFieldTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(physicsProgram, kPhysicsFS));
+    ASSERT_TRUE(pipeline::buildFieldProgram(pass.program, kPhysicsFS));
     ASSERT_TRUE(quad.create());
-    ASSERT_TRUE(phys.allocate(kFieldWidth, kFieldHeight, GL_RGBA16F));
-    ASSERT_TRUE(physVel.allocate(kFieldWidth, kFieldHeight, GL_RGBA16F));
+    ASSERT_TRUE(pass.ensure(kFieldWidth, kFieldHeight));
     // Half floats like the real mask field, so a still picture reads back
     // exactly as the companion stored it.
     ASSERT_TRUE(maskField.allocate(kFieldWidth, kFieldHeight, GL_RGBA16F));
   }
   void TearDown() override {
-    phys.release();
-    physVel.release();
+    pass.release();
     maskField.release();
     quad.release();
-    physicsProgram.release();
   }
 
   // One frame as the frame driver runs it: both stages read the previous
   // pair, then the pair flips and the warm-up counts down.
   void runFrame(const Picture& mask, float dt, float inertia = 1.0f) {
     fieldsequence::Textures::replace(maskField.texture(), mask);
-    const float warm = warmUp.flag();
-    pipeline::drawPhysics(physicsProgram, quad, physVel.next(), maskField.texture(), phys.newest().texture(),
-                          physVel.newest().texture(), kFieldTexel, dt, warm, inertia, 0.0f);
-    pipeline::drawPhysics(physicsProgram, quad, phys.next(), maskField.texture(), phys.newest().texture(),
-                          physVel.newest().texture(), kFieldTexel, dt, warm, inertia, 1.0f);
-    phys.flip();
-    physVel.flip();
-    warmUp.countDown();
+    pass.draw(quad, {maskField.texture(), kFieldTexel, dt, inertia});
   }
 
   Picture physics() const { return fieldsequence::readTarget(phys.newest()); }
   Picture companion() const { return fieldsequence::readTarget(physVel.newest()); }
 
-  ffglex::ShaderProgram physicsProgram;
+  pipeline::PhysicsPass pass;
+  const pipeline::TemporalPair& phys = pass.phys;
+  const pipeline::TemporalPair& physVel = pass.physVel;
   ffglex::FullscreenQuad quad;
-  fieldsequence::PingPong phys;
-  fieldsequence::PingPong physVel;
-  fieldsequence::WarmUp warmUp;
   ffglex::RenderTarget maskField;
 };
 
@@ -347,7 +337,7 @@ class InertiaLowPassTest : public testsupport::GLTest {
   }
 
   Picture lowPass(const Picture& physField, float aspYX) {
-    pipeline::drawInertiaLowPass(inertiaProgram, quad, out, textures.floatTexture(physField), aspYX);
+    pipeline::drawInertiaLowPass(inertiaProgram, quad, out, {textures.floatTexture(physField), aspYX});
     return fieldsequence::readTarget(out);
   }
 
@@ -429,9 +419,9 @@ TEST_F(InertiaLowPassTest, AspectRatioNarrowsTheDiscHorizontallyOnly) {
 
 TEST_F(InertiaLowPassTest, RepeatedDrawsAllocateNothing) {
   const GLuint physField = textures.floatTexture(Picture(kSize, kSize));
-  pipeline::drawInertiaLowPass(inertiaProgram, quad, out, physField, 0.5625f);
+  pipeline::drawInertiaLowPass(inertiaProgram, quad, out, {physField, 0.5625f});
   allocationcount::Scope scope;
-  for (int frame = 0; frame < 3; ++frame) pipeline::drawInertiaLowPass(inertiaProgram, quad, out, physField, 0.5625f);
+  for (int frame = 0; frame < 3; ++frame) pipeline::drawInertiaLowPass(inertiaProgram, quad, out, {physField, 0.5625f});
   EXPECT_EQ(scope.allocations(), 0);
 }
 
