@@ -35,6 +35,8 @@ class FrameDriver {
 
   bool run() {
     if (!readInput()) return false;
+    // A layer with no area shows nothing: there is nothing to analyse or draw.
+    if (context.viewport.width == 0 || context.viewport.height == 0) return true;
     glGetIntegerv(GL_VIEWPORT, hostViewport.data());
     if (!ensureFieldSet()) return false;
     // Pass timers and the performance monitor frame begin here (diagnostics).

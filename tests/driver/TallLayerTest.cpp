@@ -1,7 +1,7 @@
 // Layers whose fields would outgrow the driver's largest texture: a tall,
-// narrow layer, a layer with no width. Each frame renders, the fields fit the
-// driver and keep the layer's aspect as far as that allows, and no frame
-// leaves a GL error in the host's context.
+// narrow layer, a layer with no width. Each frame succeeds, the fields fit the
+// driver and keep the layer's aspect as far as that allows (a layer with no
+// area makes none), and no frame leaves a GL error in the host's context.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,13 +51,15 @@ TEST_P(TallLayerTest, RendersWithFieldsTheDriverCanHoldAndLeavesNoGLError) {
   const pipeline::FieldPipeline& fields = effect->fields();
   EXPECT_LE(fields.fieldHeight, maxTextureSize);
   EXPECT_LE(fields.fieldWidth, maxTextureSize);
-  EXPECT_GE(fields.fieldWidth, 1);
-  if (c.viewportWidth > 0) {
+  if (c.viewportWidth == 0) {
+    EXPECT_EQ(fields.fieldWidth, 0) << "no fields for a layer with no area";
+  } else {
+    EXPECT_GE(fields.fieldWidth, 1);
     // Within a texel of the layer's aspect.
     const double expectedWidth = static_cast<double>(fields.fieldHeight) * c.viewportWidth / c.viewportHeight;
     EXPECT_NEAR(fields.fieldWidth, expectedWidth, 1.0);
+    EXPECT_TRUE(isFinitePremultiplied(layer.readFloat()));
   }
-  if (c.viewportWidth > 0) EXPECT_TRUE(isFinitePremultiplied(layer.readFloat()));
   layer.release();
 }
 
