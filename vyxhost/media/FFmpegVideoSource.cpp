@@ -66,126 +66,127 @@ int swsColourspaceOf(const AVFrame& frame) {
 std::unique_ptr<FFmpegVideoSource> FFmpegVideoSource::open(const std::string& path, double fps, std::string& error) {
   quietFFmpegLogs();
   std::unique_ptr<FFmpegVideoSource> source(new FFmpegVideoSource);
-  source->path_ = path;
+  source->filePath = path;
   const std::string undecodable = "'" + path + "' is not a video or image FFmpeg can decode";
-  if (avformat_open_input(&source->format_, path.c_str(), nullptr, nullptr) < 0 ||
-      avformat_find_stream_info(source->format_, nullptr) < 0) {
+  if (avformat_open_input(&source->format, path.c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(source->format, nullptr) < 0) {
     error = undecodable;
     return nullptr;
   }
   const AVCodec* codec = nullptr;
-  source->streamIndex_ = av_find_best_stream(source->format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-  if (source->streamIndex_ == AVERROR_STREAM_NOT_FOUND && source->format_->nb_streams > 0) {
+  source->streamIndex = av_find_best_stream(source->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  if (source->streamIndex == AVERROR_STREAM_NOT_FOUND && source->format->nb_streams > 0) {
     error = "'" + path + "' has no video stream";
     return nullptr;
   }
-  if (source->streamIndex_ < 0 || !codec) {
+  if (source->streamIndex < 0 || !codec) {
     error = undecodable;
     return nullptr;
   }
-  const AVStream& stream = *source->format_->streams[source->streamIndex_];
+  const AVStream& stream = *source->format->streams[source->streamIndex];
   const bool vp9Alpha = isVp9WithAlpha(stream);
   if (vp9Alpha) {
     if (const AVCodec* libvpx = avcodec_find_decoder_by_name("libvpx-vp9")) codec = libvpx;
   }
 
-  source->decoder_ = avcodec_alloc_context3(codec);
-  if (!source->decoder_ || avcodec_parameters_to_context(source->decoder_, stream.codecpar) < 0) {
+  source->decoder = avcodec_alloc_context3(codec);
+  if (!source->decoder || avcodec_parameters_to_context(source->decoder, stream.codecpar) < 0) {
     error = "cannot decode '" + path + "': out of memory";
     return nullptr;
   }
-  source->decoder_->thread_count = 0;  // as many as there are cores
-  if (avcodec_open2(source->decoder_, codec, nullptr) < 0) {
+  source->decoder->thread_count = 0;  // as many as there are cores
+  if (avcodec_open2(source->decoder, codec, nullptr) < 0) {
     error = undecodable;
     return nullptr;
   }
-  source->packet_ = av_packet_alloc();
-  source->decoded_ = av_frame_alloc();
-  if (!source->packet_ || !source->decoded_) {
+  source->packet = av_packet_alloc();
+  source->decodedFrame = av_frame_alloc();
+  if (!source->packet || !source->decodedFrame) {
     error = "cannot decode '" + path + "': out of memory";
     return nullptr;
   }
-  source->width_ = stream.codecpar->width;
-  source->height_ = stream.codecpar->height;
-  if (source->width_ <= 0 || source->height_ <= 0) {
+  source->frameWidth = stream.codecpar->width;
+  source->frameHeight = stream.codecpar->height;
+  if (source->frameWidth <= 0 || source->frameHeight <= 0) {
     error = undecodable;
     return nullptr;
   }
-  source->fps_ = fps > 0.0 ? fps : frameRateOf(stream);
-  source->frameCount_ = stream.nb_frames > 0 ? static_cast<long>(stream.nb_frames) : -1;
-  source->hasAlpha_ =
+  source->framesPerSecond = fps > 0.0 ? fps : frameRateOf(stream);
+  source->knownFrameCount = stream.nb_frames > 0 ? static_cast<long>(stream.nb_frames) : -1;
+  source->alphaChannel =
       hasAlphaChannel(stream.codecpar->format) || (vp9Alpha && std::strcmp(codec->name, "libvpx-vp9") == 0);
-  source->stillImage_ = isStillImageDemuxer(*source->format_->iformat);
+  source->stillImage = isStillImageDemuxer(*source->format->iformat);
   return source;
 }
 
 FFmpegVideoSource::~FFmpegVideoSource() {
-  sws_freeContext(scaler_);
-  av_frame_free(&decoded_);
-  av_packet_free(&packet_);
-  avcodec_free_context(&decoder_);
-  avformat_close_input(&format_);
+  sws_freeContext(scaler);
+  av_frame_free(&decodedFrame);
+  av_packet_free(&packet);
+  avcodec_free_context(&decoder);
+  avformat_close_input(&format);
 }
 
 bool FFmpegVideoSource::next(Image& frame, std::string& error) {
   error.clear();
-  while (!finished_) {
-    int result = avcodec_receive_frame(decoder_, decoded_);
+  while (!finished) {
+    int result = avcodec_receive_frame(decoder, decodedFrame);
     if (result == 0) {
-      const bool converted = convert(*decoded_, frame, error);
-      av_frame_unref(decoded_);
-      if (converted) ++framesDelivered_;
+      const bool converted = convert(*decodedFrame, frame, error);
+      av_frame_unref(decodedFrame);
+      if (converted) ++framesDelivered;
       return converted;
     }
     if (result == AVERROR_EOF) break;
     if (result != AVERROR(EAGAIN)) {
-      error = "cannot decode frame " + std::to_string(framesDelivered_ + 1) + " of '" + path_ +
+      error = "cannot decode frame " + std::to_string(framesDelivered + 1) + " of '" + filePath +
               "': " + ffmpegErrorText(result);
       return false;
     }
-    if (draining_) break;  // a decoder that wants input after the flush has nothing more
-    result = av_read_frame(format_, packet_);
+    if (draining) break;  // a decoder that wants input after the flush has nothing more
+    result = av_read_frame(format, packet);
     if (result == AVERROR_EOF) {
-      draining_ = true;
-      avcodec_send_packet(decoder_, nullptr);
+      draining = true;
+      avcodec_send_packet(decoder, nullptr);
       continue;
     }
     if (result < 0) {
-      error = "cannot read '" + path_ + "': " + ffmpegErrorText(result);
+      error = "cannot read '" + filePath + "': " + ffmpegErrorText(result);
       return false;
     }
-    if (packet_->stream_index == streamIndex_) result = avcodec_send_packet(decoder_, packet_);
-    av_packet_unref(packet_);
+    if (packet->stream_index == streamIndex) result = avcodec_send_packet(decoder, packet);
+    av_packet_unref(packet);
     if (result < 0 && result != AVERROR(EAGAIN)) {
-      error = "cannot decode frame " + std::to_string(framesDelivered_ + 1) + " of '" + path_ +
+      error = "cannot decode frame " + std::to_string(framesDelivered + 1) + " of '" + filePath +
               "': " + ffmpegErrorText(result);
       return false;
     }
   }
-  finished_ = true;
+  finished = true;
   return false;
 }
 
 bool FFmpegVideoSource::convert(const AVFrame& decoded, Image& frame, std::string& error) {
   // Frames that change size mid-stream are scaled to the size announced at open.
-  scaler_ = sws_getCachedContext(scaler_, decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
-                                 width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                                 nullptr, nullptr, nullptr);
-  if (!scaler_) {
+  scaler = sws_getCachedContext(scaler, decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
+                                frameWidth, frameHeight, AV_PIX_FMT_RGBA,
+                                SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+  if (!scaler) {
     const char* formatName = av_get_pix_fmt_name(static_cast<AVPixelFormat>(decoded.format));
-    error = "cannot convert frame " + std::to_string(framesDelivered_ + 1) + " of '" + path_ + "' from " +
+    error = "cannot convert frame " + std::to_string(framesDelivered + 1) + " of '" + filePath + "' from " +
             (formatName ? formatName : "an unknown pixel format") + " to RGBA";
     return false;
   }
   const int* coefficients = sws_getCoefficients(swsColourspaceOf(decoded));
   const int fullRange = decoded.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-  sws_setColorspaceDetails(scaler_, coefficients, fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
+  sws_setColorspaceDetails(scaler, coefficients, fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
                            1 << 16);
-  if (frame.width != width_ || frame.height != height_ || frame.rgba.size() != std::size_t(width_) * height_ * 4)
-    frame.resize(width_, height_);
+  if (frame.width != frameWidth || frame.height != frameHeight ||
+      frame.rgba.size() != std::size_t(frameWidth) * frameHeight * 4)
+    frame.resize(frameWidth, frameHeight);
   std::uint8_t* planes[4] = {frame.rgba.data(), nullptr, nullptr, nullptr};
-  const int strides[4] = {width_ * 4, 0, 0, 0};
-  sws_scale(scaler_, decoded.data, decoded.linesize, 0, decoded.height, planes, strides);
+  const int strides[4] = {frameWidth * 4, 0, 0, 0};
+  sws_scale(scaler, decoded.data, decoded.linesize, 0, decoded.height, planes, strides);
   premultiplyInPlace(frame.rgba.data(), frame.rgba.size() / 4);
   return true;
 }

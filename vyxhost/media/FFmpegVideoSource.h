@@ -24,37 +24,37 @@ class FFmpegVideoSource final : public FrameSource {
   static std::unique_ptr<FFmpegVideoSource> open(const std::string& path, double fps, std::string& error);
   ~FFmpegVideoSource() override;
 
-  int width() const override { return width_; }
-  int height() const override { return height_; }
-  double fps() const override { return fps_; }
-  long frameCount() const override { return frameCount_; }
-  bool hasAlpha() const override { return hasAlpha_; }
+  int width() const override { return frameWidth; }
+  int height() const override { return frameHeight; }
+  double fps() const override { return framesPerSecond; }
+  long frameCount() const override { return knownFrameCount; }
+  bool hasAlpha() const override { return alphaChannel; }
   bool next(Image& frame, std::string& error) override;
 
   // Whether FFmpeg reads the file as a single picture (JPEG, BMP, TIFF, WebP, …)
   // rather than as a video.
-  bool isStillImage() const { return stillImage_; }
+  bool isStillImage() const { return stillImage; }
 
  private:
   FFmpegVideoSource() = default;
   bool convert(const AVFrame& decoded, Image& frame, std::string& error);
 
-  std::string path_;
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* decoder_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  AVFrame* decoded_ = nullptr;
-  SwsContext* scaler_ = nullptr;
-  int streamIndex_ = -1;
-  int width_ = 0;
-  int height_ = 0;
-  double fps_ = 30.0;
-  long frameCount_ = -1;
-  long framesDelivered_ = 0;
-  bool hasAlpha_ = false;
-  bool stillImage_ = false;
-  bool draining_ = false;
-  bool finished_ = false;
+  std::string filePath;
+  AVFormatContext* format = nullptr;
+  AVCodecContext* decoder = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* decodedFrame = nullptr;
+  SwsContext* scaler = nullptr;
+  int streamIndex = -1;
+  int frameWidth = 0;
+  int frameHeight = 0;
+  double framesPerSecond = 30.0;
+  long knownFrameCount = -1;
+  long framesDelivered = 0;
+  bool alphaChannel = false;
+  bool stillImage = false;
+  bool draining = false;
+  bool finished = false;
 };
 
 }  // namespace vyxhost

@@ -36,17 +36,17 @@ std::optional<FrameNumberPattern> FrameNumberPattern::parse(const std::string& p
     std::size_t j = i + 1;
     FrameNumberPattern pattern;
     if (j < path.size() && path[j] == '0') {
-      pattern.zeroPadded_ = true;
+      pattern.zeroPadded = true;
       ++j;
     }
     while (j < path.size() && std::isdigit(static_cast<unsigned char>(path[j]))) {
-      pattern.width_ = pattern.width_ * 10 + (path[j] - '0');
-      if (pattern.width_ > 32) return std::nullopt;
+      pattern.width = pattern.width * 10 + (path[j] - '0');
+      if (pattern.width > 32) return std::nullopt;
       ++j;
     }
     if (j >= path.size() || path[j] != 'd') return std::nullopt;
     // Exactly one number: a second one (or a stray '%') makes it a plain name.
-    if (!unescapePercent(path.substr(0, i), pattern.prefix_) || !unescapePercent(path.substr(j + 1), pattern.suffix_))
+    if (!unescapePercent(path.substr(0, i), pattern.prefix) || !unescapePercent(path.substr(j + 1), pattern.suffix))
       return std::nullopt;
     return pattern;
   }
@@ -55,16 +55,16 @@ std::optional<FrameNumberPattern> FrameNumberPattern::parse(const std::string& p
 
 std::string FrameNumberPattern::pathFor(long frameNumber) const {
   std::string digits = std::to_string(frameNumber);
-  if (static_cast<int>(digits.size()) < width_)
-    digits.insert(0, static_cast<std::size_t>(width_) - digits.size(), zeroPadded_ ? '0' : ' ');
-  return prefix_ + digits + suffix_;
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), zeroPadded ? '0' : ' ');
+  return prefix + digits + suffix;
 }
 
 std::optional<long> FrameNumberPattern::numberOf(const std::string& path) const {
-  if (path.size() <= prefix_.size() + suffix_.size() || path.compare(0, prefix_.size(), prefix_) != 0 ||
-      path.compare(path.size() - suffix_.size(), suffix_.size(), suffix_) != 0)
+  if (path.size() <= prefix.size() + suffix.size() || path.compare(0, prefix.size(), prefix) != 0 ||
+      path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
     return std::nullopt;
-  const std::string number = path.substr(prefix_.size(), path.size() - prefix_.size() - suffix_.size());
+  const std::string number = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
   const std::size_t firstDigit = number.find_first_not_of(' ');
   if (firstDigit == std::string::npos || number.size() - firstDigit > 18 ||
       number.find_first_not_of("0123456789", firstDigit) != std::string::npos)
@@ -76,12 +76,12 @@ std::optional<long> FrameNumberPattern::numberOf(const std::string& path) const 
 }
 
 std::optional<std::string> FrameNumberPattern::folder() const {
-  if (suffix_.find('/') != std::string::npos) return std::nullopt;
-  const std::size_t slash = prefix_.find_last_of('/');
-  return slash == std::string::npos ? std::string() : prefix_.substr(0, slash + 1);
+  if (suffix.find('/') != std::string::npos) return std::nullopt;
+  const std::size_t slash = prefix.find_last_of('/');
+  return slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
 }
 
-std::string FrameNumberPattern::extension() const { return lowerCaseExtension(suffix_); }
+std::string FrameNumberPattern::extension() const { return lowerCaseExtension(suffix); }
 
 std::string lowerCaseExtension(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');

@@ -22,10 +22,10 @@ class FrameNumberPattern {
   std::string extension() const;
 
  private:
-  std::string prefix_;
-  std::string suffix_;
-  int width_ = 0;
-  bool zeroPadded_ = false;
+  std::string prefix;
+  std::string suffix;
+  int width = 0;
+  bool zeroPadded = false;
 };
 
 // The extension of `path` in lower case without its dot ("" when none).

@@ -42,34 +42,35 @@ std::unique_ptr<ImageSequenceSource> ImageSequenceSource::open(const std::string
                                                                const FrameNumberPattern& pattern, double fps,
                                                                std::string& error) {
   std::unique_ptr<ImageSequenceSource> source(new ImageSequenceSource(pattern));
-  source->firstNumber_ = lowestFrameNumber(pattern);
-  if (source->firstNumber_ < 0) {
+  source->firstFrameNumber = lowestFrameNumber(pattern);
+  if (source->firstFrameNumber < 0) {
     error = "cannot open input '" + path + "': no numbered image matches it";
     return nullptr;
   }
-  while (fileExists(pattern.pathFor(source->firstNumber_ + source->count_))) ++source->count_;
-  if (!readImageFile(pattern.pathFor(source->firstNumber_), source->first_, source->hasAlpha_, error)) return nullptr;
-  source->fps_ = fps > 0.0 ? fps : 30.0;
+  while (fileExists(pattern.pathFor(source->firstFrameNumber + source->count))) ++source->count;
+  if (!readImageFile(pattern.pathFor(source->firstFrameNumber), source->first, source->alphaChannel, error))
+    return nullptr;
+  source->framesPerSecond = fps > 0.0 ? fps : 30.0;
   return source;
 }
 
 bool ImageSequenceSource::next(Image& frame, std::string& error) {
   error.clear();
-  if (delivered_ >= count_) return false;
-  const long number = firstNumber_ + delivered_;
-  if (delivered_ == 0) {
-    frame = first_;
+  if (delivered >= count) return false;
+  const long number = firstFrameNumber + delivered;
+  if (delivered == 0) {
+    frame = first;
   } else {
     bool frameHasAlpha = false;
-    if (!readImageFile(pattern_.pathFor(number), frame, frameHasAlpha, error)) return false;
-    if (frame.width != first_.width || frame.height != first_.height) {
-      error = "'" + pattern_.pathFor(number) + "' is " + std::to_string(frame.width) + "x" +
-              std::to_string(frame.height) + ", but the sequence started at " + std::to_string(first_.width) + "x" +
-              std::to_string(first_.height);
+    if (!readImageFile(numberPattern.pathFor(number), frame, frameHasAlpha, error)) return false;
+    if (frame.width != first.width || frame.height != first.height) {
+      error = "'" + numberPattern.pathFor(number) + "' is " + std::to_string(frame.width) + "x" +
+              std::to_string(frame.height) + ", but the sequence started at " + std::to_string(first.width) + "x" +
+              std::to_string(first.height);
       return false;
     }
   }
-  ++delivered_;
+  ++delivered;
   return true;
 }
 

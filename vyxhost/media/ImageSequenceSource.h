@@ -16,25 +16,25 @@ class ImageSequenceSource final : public FrameSource {
   static std::unique_ptr<ImageSequenceSource> open(const std::string& path, const FrameNumberPattern& pattern,
                                                    double fps, std::string& error);
 
-  int width() const override { return first_.width; }
-  int height() const override { return first_.height; }
-  double fps() const override { return fps_; }
-  long frameCount() const override { return count_; }
-  bool hasAlpha() const override { return hasAlpha_; }
+  int width() const override { return first.width; }
+  int height() const override { return first.height; }
+  double fps() const override { return framesPerSecond; }
+  long frameCount() const override { return count; }
+  bool hasAlpha() const override { return alphaChannel; }
   bool next(Image& frame, std::string& error) override;
 
-  long firstNumber() const { return firstNumber_; }
+  long firstNumber() const { return firstFrameNumber; }
 
  private:
-  ImageSequenceSource(const FrameNumberPattern& pattern) : pattern_(pattern) {}
+  ImageSequenceSource(const FrameNumberPattern& pattern) : numberPattern(pattern) {}
 
-  FrameNumberPattern pattern_;
-  Image first_;  // read at open for the size; handed out as the first frame
-  long firstNumber_ = 0;
-  long count_ = 0;
-  long delivered_ = 0;
-  double fps_ = 30.0;
-  bool hasAlpha_ = false;
+  FrameNumberPattern numberPattern;
+  Image first;  // read at open for the size; handed out as the first frame
+  long firstFrameNumber = 0;
+  long count = 0;
+  long delivered = 0;
+  double framesPerSecond = 30.0;
+  bool alphaChannel = false;
 };
 
 }  // namespace vyxhost

@@ -43,19 +43,19 @@ void readFromFile(png_structp png, png_bytep data, png_size_t length) {
 
 class FileCloser {
  public:
-  explicit FileCloser(std::FILE* file) : file_(file) {}
+  explicit FileCloser(std::FILE* owned) : file(owned) {}
   ~FileCloser() {
-    if (file_) std::fclose(file_);
+    if (file) std::fclose(file);
   }
   // Closes now and tells whether everything buffered reached the disk.
   bool close() {
-    const bool ok = std::fclose(file_) == 0;
-    file_ = nullptr;
+    const bool ok = std::fclose(file) == 0;
+    file = nullptr;
     return ok;
   }
 
  private:
-  std::FILE* file_;
+  std::FILE* file;
 };
 
 }  // namespace

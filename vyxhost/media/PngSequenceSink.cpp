@@ -13,37 +13,37 @@ constexpr long kFirstFrameNumber = 1;
 
 class PngSequenceSink final : public FrameSink {
  public:
-  PngSequenceSink(const std::string& path, const FrameNumberPattern& pattern) : path_(path), pattern_(pattern) {}
+  PngSequenceSink(const std::string& outputPath, const FrameNumberPattern& framePattern)
+      : path(outputPath), pattern(framePattern) {}
 
   bool write(const Image& premultiplied, std::string& error) override {
-    if (finished_) {
-      error = "cannot write '" + path_ + "': the output is already finished";
+    if (finished) {
+      error = "cannot write '" + path + "': the output is already finished";
       return false;
     }
-    const std::string target = pattern_.pathFor(kFirstFrameNumber + static_cast<long>(frames_.size()));
+    const std::string target = pattern.pathFor(kFirstFrameNumber + static_cast<long>(frames.size()));
     TemporaryFile frame;
     if (!frame.create(target, error) || !encodePngFile(frame.path(), target, premultiplied, error)) return false;
-    frames_.push_back(std::move(frame));
+    frames.push_back(std::move(frame));
     return true;
   }
 
   bool finish(std::string& error) override {
-    if (finished_ || frames_.empty()) {
-      error =
-          "cannot write '" + path_ + "': " + (finished_ ? "the output is already finished" : "no frame was written");
+    if (finished || frames.empty()) {
+      error = "cannot write '" + path + "': " + (finished ? "the output is already finished" : "no frame was written");
       return false;
     }
-    for (TemporaryFile& frame : frames_)
+    for (TemporaryFile& frame : frames)
       if (!frame.commit(error)) return false;
-    finished_ = true;
+    finished = true;
     return true;
   }
 
  private:
-  std::string path_;
-  FrameNumberPattern pattern_;
-  std::vector<TemporaryFile> frames_;  // written, not yet under their names
-  bool finished_ = false;
+  std::string path;
+  FrameNumberPattern pattern;
+  std::vector<TemporaryFile> frames;  // written, not yet under their names
+  bool finished = false;
 };
 
 }  // namespace

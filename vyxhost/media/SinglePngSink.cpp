@@ -10,35 +10,35 @@ namespace {
 
 class SinglePngSink final : public FrameSink {
  public:
-  SinglePngSink(const std::string& path, TemporaryFile temporary) : path_(path), temporary_(std::move(temporary)) {}
+  SinglePngSink(const std::string& outputPath, TemporaryFile createdFile)
+      : path(outputPath), temporary(std::move(createdFile)) {}
 
   bool write(const Image& premultiplied, std::string& error) override {
-    if (finished_) {
-      error = "cannot write '" + path_ + "': the output is already finished";
+    if (finished) {
+      error = "cannot write '" + path + "': the output is already finished";
       return false;
     }
-    last_ = premultiplied;
-    written_ = true;
+    last = premultiplied;
+    written = true;
     return true;
   }
 
   bool finish(std::string& error) override {
-    if (finished_ || !written_) {
-      error =
-          "cannot write '" + path_ + "': " + (finished_ ? "the output is already finished" : "no frame was written");
+    if (finished || !written) {
+      error = "cannot write '" + path + "': " + (finished ? "the output is already finished" : "no frame was written");
       return false;
     }
-    if (!encodePngFile(temporary_.path(), path_, last_, error) || !temporary_.commit(error)) return false;
-    finished_ = true;
+    if (!encodePngFile(temporary.path(), path, last, error) || !temporary.commit(error)) return false;
+    finished = true;
     return true;
   }
 
  private:
-  std::string path_;
-  TemporaryFile temporary_;  // made at open so that an unwritable folder shows before the render
-  Image last_;
-  bool written_ = false;
-  bool finished_ = false;
+  std::string path;
+  TemporaryFile temporary;  // made at open so that an unwritable folder shows before the render
+  Image last;
+  bool written = false;
+  bool finished = false;
 };
 
 }  // namespace

@@ -4,12 +4,12 @@ namespace vyxhost {
 
 bool StillImageSource::next(Image& frame, std::string& error) {
   error.clear();
-  if (delivered_ >= frames_) return false;
-  ++delivered_;
+  if (delivered >= totalFrames) return false;
+  ++delivered;
   // Assigning into the caller's picture reuses its storage after the first frame.
-  frame.width = picture_.width;
-  frame.height = picture_.height;
-  frame.rgba.assign(picture_.rgba.begin(), picture_.rgba.end());
+  frame.width = picture.width;
+  frame.height = picture.height;
+  frame.rgba.assign(picture.rgba.begin(), picture.rgba.end());
   return true;
 }
 

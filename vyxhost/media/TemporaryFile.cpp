@@ -36,13 +36,13 @@ std::string folderOf(const std::string& path) {
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : target_(std::move(other.target_)), path_(std::exchange(other.path_, std::string())) {}
+    : targetPath(std::move(other.targetPath)), temporaryPath(std::exchange(other.temporaryPath, std::string())) {}
 
 TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   if (this != &other) {
     discard();
-    target_ = std::move(other.target_);
-    path_ = std::exchange(other.path_, std::string());
+    targetPath = std::move(other.targetPath);
+    temporaryPath = std::exchange(other.temporaryPath, std::string());
   }
   return *this;
 }
@@ -51,7 +51,7 @@ TemporaryFile::~TemporaryFile() { discard(); }
 
 bool TemporaryFile::create(const std::string& target, std::string& error) {
   discard();
-  target_ = target;
+  targetPath = target;
   if (baseNameOf(target).empty()) {  // "out/"
     error = "cannot write '" + target + "': the output names a folder, not a file";
     return false;
@@ -70,7 +70,7 @@ bool TemporaryFile::create(const std::string& target, std::string& error) {
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      path_ = candidate;
+      temporaryPath = candidate;
       return true;
     }
     if (errno != EEXIST) {
@@ -83,23 +83,23 @@ bool TemporaryFile::create(const std::string& target, std::string& error) {
 }
 
 bool TemporaryFile::commit(std::string& error) {
-  if (path_.empty()) {
-    error = "cannot write '" + target_ + "': nothing was written";
+  if (temporaryPath.empty()) {
+    error = "cannot write '" + targetPath + "': nothing was written";
     return false;
   }
-  if (std::rename(path_.c_str(), target_.c_str()) != 0) {
-    error = "cannot write '" + target_ + "': " + std::strerror(errno);
+  if (std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
+    error = "cannot write '" + targetPath + "': " + std::strerror(errno);
     discard();
     return false;
   }
-  path_.clear();
+  temporaryPath.clear();
   return true;
 }
 
 void TemporaryFile::discard() {
-  if (!path_.empty()) {
-    std::remove(path_.c_str());
-    path_.clear();
+  if (!temporaryPath.empty()) {
+    std::remove(temporaryPath.c_str());
+    temporaryPath.clear();
   }
 }
 

@@ -23,12 +23,12 @@ class TemporaryFile {
   // Removes the file now (idempotent).
   void discard();
 
-  const std::string& path() const { return path_; }
-  const std::string& target() const { return target_; }
+  const std::string& path() const { return temporaryPath; }
+  const std::string& target() const { return targetPath; }
 
  private:
-  std::string target_;
-  std::string path_;  // empty when nothing is left to clean up
+  std::string targetPath;
+  std::string temporaryPath;  // empty when nothing is left to clean up
 };
 
 // The folder part of `path` as the user wrote it ("out/" for "out/a.png",

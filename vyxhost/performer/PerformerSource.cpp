@@ -15,38 +15,38 @@ constexpr int kLargestSide = 16384;
 class PerformerSource : public FrameSource {
  public:
   explicit PerformerSource(const SourceOptions& options)
-      : width_(options.width > 0 ? options.width : kDefaultWidth),
-        height_(options.height > 0 ? options.height : kDefaultHeight),
-        fps_(std::isfinite(options.fps) && options.fps > 0.0 ? options.fps : kDefaultFps),
-        frameCount_(options.frames >= 0 ? options.frames : -1) {}
+      : frameWidth(options.width > 0 ? options.width : kDefaultWidth),
+        frameHeight(options.height > 0 ? options.height : kDefaultHeight),
+        framesPerSecond(std::isfinite(options.fps) && options.fps > 0.0 ? options.fps : kDefaultFps),
+        frameLimit(options.frames >= 0 ? options.frames : -1) {}
 
-  int width() const override { return width_; }
-  int height() const override { return height_; }
-  double fps() const override { return fps_; }
-  long frameCount() const override { return frameCount_; }
+  int width() const override { return frameWidth; }
+  int height() const override { return frameHeight; }
+  double fps() const override { return framesPerSecond; }
+  long frameCount() const override { return frameLimit; }
   bool hasAlpha() const override { return true; }
 
   bool next(Image& frame, std::string& error) override {
     error.clear();
-    if (frameCount_ >= 0 && index_ >= frameCount_) return false;
-    if (width_ > kLargestSide || height_ > kLargestSide) {
-      error = "performer size " + std::to_string(width_) + "x" + std::to_string(height_) +
-              " is larger than " + std::to_string(kLargestSide) + " on a side";
+    if (frameLimit >= 0 && index >= frameLimit) return false;
+    if (frameWidth > kLargestSide || frameHeight > kLargestSide) {
+      error = "performer size " + std::to_string(frameWidth) + "x" + std::to_string(frameHeight) + " is larger than " +
+              std::to_string(kLargestSide) + " on a side";
       return false;
     }
     // Time from the frame number alone, so frame n is the same picture
     // however the frames before it were fetched.
-    performer::drawPerformer(static_cast<double>(index_) / fps_, width_, height_, frame);
-    ++index_;
+    performer::drawPerformer(static_cast<double>(index) / framesPerSecond, frameWidth, frameHeight, frame);
+    ++index;
     return true;
   }
 
  private:
-  int width_;
-  int height_;
-  double fps_;
-  long frameCount_;
-  long index_ = 0;
+  int frameWidth;
+  int frameHeight;
+  double framesPerSecond;
+  long frameLimit;
+  long index = 0;
 };
 
 }  // namespace
