@@ -13,6 +13,14 @@ uniform float lumaKey;           // luma threshold of the key
 
 const vec3 kRec601 = vec3(0.299, 0.587, 0.114);
 
+// A float input may carry NaN or infinity; such a value reads as 0 so it
+// cannot stick in a history. Tested on the exponent bits, because a compiler
+// may assume ordinary floats and fold isnan away.
+vec4 finiteOrZero(vec4 v)
+{
+    return mix(v, vec4(0.0), equal(floatBitsToUint(v) & 0x7f800000u, uvec4(0x7f800000u)));
+}
+
 void main()
 {
     // Option values arrive as floats; round so 1.9999 still means 2.
@@ -26,7 +34,7 @@ void main()
         // Clamping before the maxUV scale keeps taps off the texels outside
         // the visible picture.
         vec2 q = clamp(uv + taps[i], 0.0, 1.0);
-        vec4 c = texture(inputTexture, q * maxUV);
+        vec4 c = finiteOrZero(texture(inputTexture, q * maxUV));
 
         vec3 straight = c.a > 0.0001 ? c.rgb / c.a : vec3(0.0);
         float y = dot(straight, kRec601);

@@ -19,6 +19,16 @@ const float kPi = 3.14159265;
 // Stiffness 101 rings at about 1.6 Hz; damping ratio 0.35 overshoots visibly.
 const float kStiffness = 101.0;
 const float kDamping = 2.0 * 0.35 * sqrt(kStiffness);
+// A float input may carry NaN or infinity; such a value reads as 0 so it
+// cannot stick in a history. Tested on the exponent bits, because a compiler
+// may assume ordinary floats and fold isnan away.
+vec4 finiteOrZero(vec4 v)
+{
+    return mix(v, vec4(0.0), equal(floatBitsToUint(v) & 0x7f800000u, uvec4(0x7f800000u)));
+}
+
+vec4 previousPhysAt(vec2 q) { return finiteOrZero(texture(physTex, q)); }
+vec4 previousCompanionAt(vec2 q) { return finiteOrZero(texture(physVTex, q)); }
 
 // Soft mask plus a quarter of the luma: tracks the body and its texture.
 float signalAt(vec2 q)
@@ -29,7 +39,7 @@ float signalAt(vec2 q)
 
 float previousSignalAt(vec2 q)
 {
-    vec4 v = texture(physVTex, q);
+    vec4 v = previousCompanionAt(q);
     return 0.75 * v.b + 0.25 * v.a;
 }
 
@@ -71,16 +81,16 @@ void main()
         float an = 2.0 * kPi * float(k) / 8.0;
         vec2 q = uv + vec2(cos(an), sin(an)) * e * 2.5;
         float wk = 0.3 + texture(fieldTex, q).g;
-        nsum += wk * texture(physTex, q).rg;
+        nsum += wk * previousPhysAt(q).rg;
         wsum += wk;
     }
     vec2 nbr = nsum / wsum;
 
     vec4 mask = texture(fieldTex, uv);
-    vec4 prevPhys = texture(physTex, uv);
+    vec4 prevPhys = previousPhysAt(uv);
     vec2 prevVel = prevPhys.rg;
     vec2 prevDisp = prevPhys.ba;
-    vec2 prevSpringVel = texture(physVTex, uv).rg;
+    vec2 prevSpringVel = previousCompanionAt(uv).rg;
 
     // Velocity fades out in 1/4 s in empty space, 1/1.5 s inside the body.
     float inside = smoothstep(0.3, 0.7, mask.g);
