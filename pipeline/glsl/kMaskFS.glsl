@@ -24,7 +24,9 @@ vec4 finiteOrZero(vec4 v)
 void main()
 {
     // Option values arrive as floats; round so 1.9999 still means 2.
-    int mode = int(maskMode + 0.5);
+    int mode = int(clamp(maskMode, 0.0, 2.0) + 0.5);
+    // Held to the control's range: the key's ramp keeps its lower edge below its upper one.
+    float key = clamp(lumaKey, 0.0, 1.0);
     vec2 o = fieldTexel * 0.25;
     vec2 taps[4] = vec2[4](vec2(-o.x, -o.y), vec2(o.x, -o.y), vec2(-o.x, o.y), vec2(o.x, o.y));
 
@@ -45,7 +47,7 @@ void main()
         else if (mode == 1)
             // Keyed on straight luma, so a half-transparent edge keys like its
             // opaque neighbours; texels with no alpha never count.
-            m = c.a >= 0.0001 ? smoothstep(lumaKey - 0.04, lumaKey + 0.04, y) : 0.0;
+            m = c.a >= 0.0001 ? smoothstep(key - 0.04, key + 0.04, y) : 0.0;
         else
             m = 1.0;
 

@@ -23,6 +23,6 @@ void main()
     // Half floats overflow to infinity, so even a finite input can leave one here.
     vec4 c = finiteOrZero(texture(curTex, uv));
     vec4 p = finiteOrZero(texture(prevTex, uv));
-    vec4 a = clamp(amin + smoothstep(vec4(0.06), vec4(0.35), abs(c - p)), 0.0, 1.0);
+    vec4 a = clamp(clamp(amin, 0.0, 1.0) + smoothstep(vec4(0.06), vec4(0.35), abs(c - p)), 0.0, 1.0);
     fragColor = warm > 0.5 ? mix(p, c, a) : c;
 }

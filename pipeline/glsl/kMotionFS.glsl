@@ -38,16 +38,18 @@ void main()
                      + lumaAt(uv + vec2(-o.x, o.y)) + lumaAt(uv + vec2(o.x, o.y)));
 
     vec4 p = previousAt(uv);
-    float thr = mix(0.14, 0.012, sens);
+    // Held to the control's range: beyond sensitivity 1.2 the ramp's edges would cross.
+    float thr = mix(0.14, 0.012, clamp(sens, 0.0, 1.0));
     // The ramp widens with the threshold so a coarse setting is not all-or-nothing.
-    float raw = smoothstep(thr, 2.5 * thr + 0.02, abs(Lc - p.b)) * warm;
+    float raw = smoothstep(thr, 2.5 * thr + 0.02, abs(Lc - p.b)) * clamp(warm, 0.0, 1.0);
 
     float nb = 0.25 * (previousAt(uv + vec2(fieldTexel.x, 0.0)).r
                      + previousAt(uv - vec2(fieldTexel.x, 0.0)).r
                      + previousAt(uv + vec2(0.0, fieldTexel.y)).r
                      + previousAt(uv - vec2(0.0, fieldTexel.y)).r);
-    // Half a step towards the neighbours each frame: the trail blurs as it fades.
-    float hist = max(raw, mix(p.r, nb, 0.5) * decay);
+    // Half a step towards the neighbours each frame: the trail blurs as it
+    // fades. A decay above 1 would let it grow without end.
+    float hist = max(raw, mix(p.r, nb, 0.5) * clamp(decay, 0.0, 1.0));
 
     fragColor = vec4(hist, raw, Lc, 1.0);
 }

@@ -25,7 +25,7 @@ void main()
 
     // Flicker is small; a figure entering or leaving changes alpha by a lot
     // and must not leave a ghost behind.
-    float k = clamp(amin + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
+    float k = clamp(clamp(amin, 0.0, 1.0) + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
     float alpha = warm > 0.5 ? mix(p.a, c.a, k) : c.a;
 
     // Below 0.02 the input's own colour is mostly quantisation noise, so a

@@ -1,6 +1,7 @@
 // What the analysis passes do with values they should never get: texels that
-// are no number in the picture or in their own history. Each pass is drawn
-// once on its own, from pictures with every kind of texel it tells apart.
+// are no number in the picture or in their own history, and uniforms outside
+// the range the frame driver sends. Each pass is drawn once on its own, from
+// pictures with enough variety that every guarded value changes the result.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -276,5 +277,64 @@ INSTANTIATE_TEST_SUITE_P(
                       PoisonCase{"PhysicsCompanion", Pass::Physics, Poisoned::Companion, kNaN},
                       PoisonCase{"PhysicsCompanionInfinite", Pass::Physics, Poisoned::Companion, kInf}),
     [](const ::testing::TestParamInfo<PoisonCase>& info) { return std::string(info.param.name); });
+
+// --- Uniforms outside the driver's range ----------------------------------------
+
+struct RangeCase {
+  const char* name;
+  Pass pass;
+  float Uniforms::*uniform;
+  float outside;  // a value the driver never sends
+  float nearest;  // the nearest value it does send
+  float other;    // another value it sends: shows the uniform matters for these pictures
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class OutOfRangeUniformTest : public PassGuardsTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(OutOfRangeUniformTest, DrawsLikeTheNearestValueInRange) {
+  const RangeCase& c = GetParam();
+  const PassTextures t = ordinaryTextures(c.pass);
+  Uniforms outside, nearest, other;
+  outside.*c.uniform = c.outside;
+  nearest.*c.uniform = c.nearest;
+  other.*c.uniform = c.other;
+
+  const std::vector<float> fromOutside = draw(c.pass, t, outside);
+  const std::vector<float> fromNearest = draw(c.pass, t, nearest);
+  EXPECT_TRUE(allFinite(fromOutside)) << passName(c.pass);
+  EXPECT_EQ(fromOutside, fromNearest) << passName(c.pass);
+  EXPECT_NE(draw(c.pass, t, other), fromNearest) << passName(c.pass) << ": the pictures do not show this uniform";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, OutOfRangeUniformTest,
+    ::testing::Values(
+        RangeCase{"StabilisationBlendFloorBelow", Pass::Stabilisation, &Uniforms::amin, -1.0f, 0.0f, 0.5f},
+        RangeCase{"StabilisationBlendFloorAbove", Pass::Stabilisation, &Uniforms::amin, 2.0f, 1.0f, 0.5f},
+        RangeCase{"LumaKeyBelow", Pass::MaskExtraction, &Uniforms::lumaKey, -1.0f, 0.0f, 0.5f},
+        RangeCase{"LumaKeyAbove", Pass::MaskExtraction, &Uniforms::lumaKey, 2.0f, 1.0f, 0.5f},
+        RangeCase{"MaskModeBelow", Pass::MaskExtraction, &Uniforms::maskMode, -3.0f, 0.0f, 1.0f},
+        RangeCase{"MaskModeAbove", Pass::MaskExtraction, &Uniforms::maskMode, 7.0f, 2.0f, 1.0f},
+        RangeCase{"SmoothingBlendFloorBelow", Pass::MaskSmoothing, &Uniforms::amin, -1.0f, 0.0f, 0.5f},
+        RangeCase{"SmoothingBlendFloorAbove", Pass::MaskSmoothing, &Uniforms::amin, 2.0f, 1.0f, 0.5f},
+        RangeCase{"MotionSensitivityAbove", Pass::Motion, &Uniforms::sens, 5.0f, 1.0f, 0.5f},
+        RangeCase{"MotionSensitivityBelow", Pass::Motion, &Uniforms::sens, -1.0f, 0.0f, 0.5f},
+        RangeCase{"MotionDecayBelow", Pass::Motion, &Uniforms::decay, -1.0f, 0.0f, 0.5f},
+        RangeCase{"MotionDecayAbove", Pass::Motion, &Uniforms::decay, 3.0f, 1.0f, 0.5f},
+        RangeCase{"MotionWarmAbove", Pass::Motion, &Uniforms::warm, 4.0f, 1.0f, 0.0f},
+        RangeCase{"RevealThresholdBelow", Pass::RevealHistory, &Uniforms::thr, -1.0f, 0.03f, 0.1f},
+        RangeCase{"RevealThresholdAbove", Pass::RevealHistory, &Uniforms::thr, 1.0f, 0.14f, 0.1f},
+        RangeCase{"RevealDecayBelow", Pass::RevealHistory, &Uniforms::decay, -1.0f, 0.0f, 0.5f},
+        RangeCase{"RevealDecayAbove", Pass::RevealHistory, &Uniforms::decay, 3.0f, 1.0f, 0.5f},
+        RangeCase{"RevealWarmAbove", Pass::RevealHistory, &Uniforms::warm, 4.0f, 1.0f, 0.0f},
+        RangeCase{"PhysicsIntervalZero", Pass::Physics, &Uniforms::dt, 0.0f, 1.0f / 240.0f, 1.0f / 60.0f},
+        RangeCase{"PhysicsIntervalNegative", Pass::Physics, &Uniforms::dt, -1.0f, 1.0f / 240.0f, 1.0f / 60.0f},
+        RangeCase{"PhysicsIntervalLong", Pass::Physics, &Uniforms::dt, 1.0f, 1.0f / 15.0f, 1.0f / 60.0f},
+        RangeCase{"PhysicsInertiaBelow", Pass::Physics, &Uniforms::inertia, -1.0f, 0.0f, 1.0f},
+        RangeCase{"PhysicsInertiaAbove", Pass::Physics, &Uniforms::inertia, 5.0f, 2.0f, 1.0f},
+        RangeCase{"PhysicsWarmAbove", Pass::Physics, &Uniforms::warm, 3.0f, 1.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
