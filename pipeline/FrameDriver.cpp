@@ -267,7 +267,11 @@ class FrameDriver {
       if (big) program.setInt("inertiaField", kInertiaFieldUnit);
       program.setFloat("fxInertiaPre", big ? 1.0f : 0.0f);
     }
-    if (revealFieldReady()) program.setInt("revealField", kRevealFieldUnit);
+    if (fields.switches.motionReveal) {
+      if (revealFieldReady()) program.setInt("revealField", kRevealFieldUnit);
+      // Without a history the sampler would read whatever its unit holds.
+      program.setFloat("fxRevealMissing", revealFieldReady() ? 0.0f : 1.0f);
+    }
   }
 
   // --- "blit" and "debris" ----------------------------------------------------

@@ -1,4 +1,11 @@
 
+#if FX_MOTION_REVEAL
+// 1.0 when the driver has no reveal history to bind (its program or targets
+// could not be made): the reveal is skipped rather than read from whatever
+// texture the sampler's unit holds.
+uniform float fxRevealMissing;
+#endif
+
 // The framework main: moves the effect's sampling coordinate with the body's
 // inertia, runs the effect, then adds the relief look and the motion reveal.
 void main()
@@ -42,7 +49,7 @@ void main()
     }
 #endif
 #if FX_MOTION_REVEAL
-    if (Motion_Mode > 0.5 && Motion > 0.001) {
+    if (Motion_Mode > 0.5 && Motion > 0.001 && fxRevealMissing < 0.5) {
         float mv = smoothstep(0.02, 0.5, texture(revealField, i_uv).r);
         fragColor = mix(srcPM(uv0), fragColor, mix(1.0, mv, Motion));
     }

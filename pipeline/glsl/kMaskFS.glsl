@@ -13,10 +13,20 @@ uniform float lumaKey;           // luma threshold of the key
 
 const vec3 kRec601 = vec3(0.299, 0.587, 0.114);
 
+// A float input may carry NaN or infinity; such a value reads as 0 so it
+// cannot stick in a history. Tested on the exponent bits, because a compiler
+// may assume ordinary floats and fold isnan away.
+vec4 finiteOrZero(vec4 v)
+{
+    return mix(v, vec4(0.0), equal(floatBitsToUint(v) & 0x7f800000u, uvec4(0x7f800000u)));
+}
+
 void main()
 {
     // Option values arrive as floats; round so 1.9999 still means 2.
-    int mode = int(maskMode + 0.5);
+    int mode = int(clamp(maskMode, 0.0, 2.0) + 0.5);
+    // Held to the control's range: the key's ramp keeps its lower edge below its upper one.
+    float key = clamp(lumaKey, 0.0, 1.0);
     vec2 o = fieldTexel * 0.25;
     vec2 taps[4] = vec2[4](vec2(-o.x, -o.y), vec2(o.x, -o.y), vec2(-o.x, o.y), vec2(o.x, o.y));
 
@@ -26,7 +36,7 @@ void main()
         // Clamping before the maxUV scale keeps taps off the texels outside
         // the visible picture.
         vec2 q = clamp(uv + taps[i], 0.0, 1.0);
-        vec4 c = texture(inputTexture, q * maxUV);
+        vec4 c = finiteOrZero(texture(inputTexture, q * maxUV));
 
         vec3 straight = c.a > 0.0001 ? c.rgb / c.a : vec3(0.0);
         float y = dot(straight, kRec601);
@@ -37,7 +47,7 @@ void main()
         else if (mode == 1)
             // Keyed on straight luma, so a half-transparent edge keys like its
             // opaque neighbours; texels with no alpha never count.
-            m = c.a >= 0.0001 ? smoothstep(lumaKey - 0.04, lumaKey + 0.04, y) : 0.0;
+            m = c.a >= 0.0001 ? smoothstep(key - 0.04, key + 0.04, y) : 0.0;
         else
             m = 1.0;
 

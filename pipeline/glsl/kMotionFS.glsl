@@ -15,10 +15,20 @@ uniform float warm;              // 0 while the previous field holds nothing rea
 
 const vec3 kLuma601 = vec3(0.299, 0.587, 0.114);
 
+// A float input may carry NaN or infinity; such a value reads as 0 so it
+// cannot stick in a history. Tested on the exponent bits, because a compiler
+// may assume ordinary floats and fold isnan away.
+vec4 finiteOrZero(vec4 v)
+{
+    return mix(v, vec4(0.0), equal(floatBitsToUint(v) & 0x7f800000u, uvec4(0x7f800000u)));
+}
+
 float lumaAt(vec2 q)
 {
-    return dot(texture(inputTexture, clamp(q, 0.0, 1.0) * maxUV).rgb, kLuma601);
+    return dot(finiteOrZero(texture(inputTexture, clamp(q, 0.0, 1.0) * maxUV)).rgb, kLuma601);
 }
+
+vec4 previousAt(vec2 q) { return finiteOrZero(texture(prevTex, q)); }
 
 void main()
 {
@@ -27,17 +37,19 @@ void main()
     float Lc = 0.25 * (lumaAt(uv + vec2(-o.x, -o.y)) + lumaAt(uv + vec2(o.x, -o.y))
                      + lumaAt(uv + vec2(-o.x, o.y)) + lumaAt(uv + vec2(o.x, o.y)));
 
-    vec4 p = texture(prevTex, uv);
-    float thr = mix(0.14, 0.012, sens);
+    vec4 p = previousAt(uv);
+    // Held to the control's range: beyond sensitivity 1.2 the ramp's edges would cross.
+    float thr = mix(0.14, 0.012, clamp(sens, 0.0, 1.0));
     // The ramp widens with the threshold so a coarse setting is not all-or-nothing.
-    float raw = smoothstep(thr, 2.5 * thr + 0.02, abs(Lc - p.b)) * warm;
+    float raw = smoothstep(thr, 2.5 * thr + 0.02, abs(Lc - p.b)) * clamp(warm, 0.0, 1.0);
 
-    float nb = 0.25 * (texture(prevTex, uv + vec2(fieldTexel.x, 0.0)).r
-                     + texture(prevTex, uv - vec2(fieldTexel.x, 0.0)).r
-                     + texture(prevTex, uv + vec2(0.0, fieldTexel.y)).r
-                     + texture(prevTex, uv - vec2(0.0, fieldTexel.y)).r);
-    // Half a step towards the neighbours each frame: the trail blurs as it fades.
-    float hist = max(raw, mix(p.r, nb, 0.5) * decay);
+    float nb = 0.25 * (previousAt(uv + vec2(fieldTexel.x, 0.0)).r
+                     + previousAt(uv - vec2(fieldTexel.x, 0.0)).r
+                     + previousAt(uv + vec2(0.0, fieldTexel.y)).r
+                     + previousAt(uv - vec2(0.0, fieldTexel.y)).r);
+    // Half a step towards the neighbours each frame: the trail blurs as it
+    // fades. A decay above 1 would let it grow without end.
+    float hist = max(raw, mix(p.r, nb, 0.5) * clamp(decay, 0.0, 1.0));
 
     fragColor = vec4(hist, raw, Lc, 1.0);
 }

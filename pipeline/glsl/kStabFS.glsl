@@ -10,14 +10,22 @@ uniform sampler2D prevTex;       // previous stabilised frame, premultiplied
 uniform float amin;              // blend floor for small changes (1 = no smoothing)
 uniform float warm;              // > 0.5 once prevTex holds a valid frame
 
+// A float input may carry NaN or infinity; such a value reads as 0 so it
+// cannot stick in a history. Tested on the exponent bits, because a compiler
+// may assume ordinary floats and fold isnan away.
+vec4 finiteOrZero(vec4 v)
+{
+    return mix(v, vec4(0.0), equal(floatBitsToUint(v) & 0x7f800000u, uvec4(0x7f800000u)));
+}
+
 void main()
 {
-    vec4 c = texture(inputTexture, uv);
-    vec4 p = texture(prevTex, uv);
+    vec4 c = finiteOrZero(texture(inputTexture, uv));
+    vec4 p = finiteOrZero(texture(prevTex, uv));
 
     // Flicker is small; a figure entering or leaving changes alpha by a lot
     // and must not leave a ghost behind.
-    float k = clamp(amin + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
+    float k = clamp(clamp(amin, 0.0, 1.0) + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
     float alpha = warm > 0.5 ? mix(p.a, c.a, k) : c.a;
 
     // Below 0.02 the input's own colour is mostly quantisation noise, so a

@@ -38,6 +38,16 @@ const hostkit::InputTexture& DriverFrameTest::makeInput(const std::vector<std::u
   return *inputs.back();
 }
 
+const hostkit::InputTexture& DriverFrameTest::makeFloatInput(const std::vector<float>& pixels, int width,
+                                                             int height) {
+  auto input = std::make_unique<hostkit::InputTexture>();
+  const hostkit::TextureLayout layout{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                      static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+  EXPECT_TRUE(input->createFloat(layout, GL_RGBA32F, pixels));
+  inputs.push_back(std::move(input));
+  return *inputs.back();
+}
+
 FFResult DriverFrameTest::renderFrame(const hostkit::InputTexture& input) {
   hostTime += 1.0 / 60.0;
   return renderFrameAt(input, hostTime);

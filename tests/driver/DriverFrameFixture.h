@@ -32,6 +32,9 @@ class DriverFrameTest : public testsupport::GLTest {
   // An input texture owned by the fixture; `hardware` sizes may exceed the picture.
   const hostkit::InputTexture& makeInput(const std::vector<std::uint8_t>& pixels, int width = kWidth,
                                          int height = kHeight, int hardwareWidth = 0, int hardwareHeight = 0);
+  // The same from float texels (GL_RGBA32F), for pictures an 8-bit input cannot carry.
+  const hostkit::InputTexture& makeFloatInput(const std::vector<float>& pixels, int width = kWidth,
+                                              int height = kHeight);
 
   // Binds the output as the host's framebuffer with its whole viewport,
   // advances the host clock by 1/60 s and runs one frame.

@@ -47,5 +47,25 @@ TEST_F(DriverFrameTest, MotionRevealShowsTheEffectOnlyWhereThePictureChanged) {
   expectEveryTexel(readOutput(), bright, "still frame");
 }
 
+TEST_F(DriverFrameTest, MotionRevealWithoutItsHistorySkipsTheReveal) {
+  // No history to bind: the main program must not read the reveal sampler,
+  // whose unit 0 holds the input (dark red would count as some motion).
+  effect->failRevealHistoryBuild();
+  effect->setParam("Inertia", 0.0f);
+  effect->setParam("Motion_Mode", 1.0f);
+  effect->setParam("Motion", 1.0f);
+  effect->setShow(Show::MaskField);
+  const hostkit::InputTexture& darkInput = makeInput(solidPicture(kWidth, kHeight, {0.2f, 0.0f, 0.0f, 1.0f}));
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(darkInput), FF_SUCCESS);
+  EXPECT_EQ(effect->fields().revealPass.revealField(), 0u);
+  const std::vector<float> withoutHistory = readOutput();
+  expectEveryTexel(withoutHistory, {1.0f, 1.0f, 1.0f, 1.0f}, "reveal on, no history");
+
+  // The same frame with the reveal switched off.
+  effect->setParam("Motion_Mode", 0.0f);
+  ASSERT_EQ(renderFrame(darkInput), FF_SUCCESS);
+  EXPECT_EQ(readOutput(), withoutHistory);
+}
+
 }  // namespace
 }  // namespace drivertest

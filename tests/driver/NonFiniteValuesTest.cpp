@@ -1,10 +1,13 @@
 // Values from the host that are not numbers: an unknown host time or bar
 // phase is time standing still, a non-finite parameter takes its fallback,
-// and nothing of it reaches the fields that carry over to later frames.
+// and neither they nor such texels of a float input reach the fields that
+// carry over to later frames.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "tests/driver/DriverFrameFixture.h"
 
@@ -84,6 +87,70 @@ TEST_F(NonFiniteValuesTest, InfiniteHostTimeIsTimeStandingStill) {
   EXPECT_NEAR(effect->fields().frameDt, 1.0f / 30.0f, 1e-6f);
   expectFieldsFinite("after an infinite host time");
 }
+
+
+// A float input may carry texels that are no number. None of it may stick in
+// a field that carries over: every frame stays finite, and two frames after
+// the texel is gone the picture is the steady one again.
+struct BadTexelCase {
+  const char* name;
+  Rgba bad;
+  bool fullFrame;  // no stabilisation: every analysis pass reads the host texture itself
+};
+
+void PrintTo(const BadTexelCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+const BadTexelCase kBadTexelCases[] = {
+    {"NaN", {kNaN, kNaN, kNaN, kNaN}, false},
+    {"NaNFullFrame", {kNaN, kNaN, kNaN, kNaN}, true},
+    {"InfinityFullFrame", {kInf, kInf, kInf, kInf}, true},
+    {"InfiniteRedFullFrame", {kInf, 0.2f, 0.1f, 1.0f}, true},
+};
+
+// An opaque figure over transparency (columns 10 to 21), so the mask has
+// edges; one texel inside it may be `bad`.
+std::vector<float> figureWithTexel(bool withBadTexel, Rgba bad) {
+  std::vector<float> texels;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      Rgba texel = x >= 10 && x < 22 ? Rgba{0.45f, 0.3f, 0.15f, 1.0f} : Rgba{};
+      if (withBadTexel && x == 12 && y == 4) texel = bad;
+      texels.insert(texels.end(), {texel.r, texel.g, texel.b, texel.a});
+    }
+  }
+  return texels;
+}
+
+class BadInputTexelTest : public NonFiniteValuesTest, public ::testing::WithParamInterface<BadTexelCase> {};
+
+TEST_P(BadInputTexelTest, FramesStayFiniteAndThePictureRecoversWithinTwoFrames) {
+  const BadTexelCase& c = GetParam();
+  if (c.fullFrame) effect->setParam("Scope", 0.0f);
+  // Any change to the picture, a good one too, rings the spring for a second;
+  // without inertia the output shows the input as the passes leave it.
+  effect->setParam("Inertia", 0.0f);
+  const hostkit::InputTexture& good = makeFloatInput(figureWithTexel(false, {}));
+  const hostkit::InputTexture& poisoned = makeFloatInput(figureWithTexel(true, c.bad));
+  for (int frame = 0; frame < 4; ++frame) ASSERT_EQ(renderFrame(good), FF_SUCCESS);
+  const std::vector<float> steady = readOutput();
+
+  ASSERT_EQ(renderFrame(poisoned), FF_SUCCESS);
+  EXPECT_TRUE(isFinitePremultiplied(readOutput())) << "the frame with the bad texel";
+  expectFieldsFinite("after the frame with the bad texel");
+  for (int frame = 1; frame <= 2; ++frame) {
+    ASSERT_EQ(renderFrame(good), FF_SUCCESS);
+    EXPECT_TRUE(isFinitePremultiplied(readOutput())) << "frame " << frame << " after the bad texel";
+    expectFieldsFinite(frame == 1 ? "one frame later" : "two frames later");
+  }
+  EXPECT_EQ(readOutput(), steady);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texels, BadInputTexelTest, ::testing::ValuesIn(kBadTexelCases),
+                         [](const ::testing::TestParamInfo<BadTexelCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace drivertest

@@ -74,6 +74,7 @@ struct Uniforms {
   float motionMode = 0.0f;
   float motion = 0.0f;
   float reveal = 0.0f;  // red channel of revealField
+  float revealMissing = 0.0f;
   std::array<float, 4> effectColour = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
@@ -127,6 +128,12 @@ Uniforms Reveal(float motionMode, float motion, float reveal) {
   return u;
 }
 
+Uniforms RevealMissing() {
+  Uniforms u = Reveal(1.0f, 1.0f, 0.0f);
+  u.revealMissing = 1.0f;
+  return u;
+}
+
 const MainSwitches kInertiaOnly{true, false, false};
 const MainSwitches kReliefOnly{false, true, false};
 const MainSwitches kRevealOnly{false, false, true};
@@ -167,6 +174,7 @@ const WrapperCase kCases[] = {
      {0.1f, 0.1f, 0.35f, 0.75f}},
     {"Motion scales the reveal", kColourEffect, kRevealOnly, Reveal(1.0f, 0.5f, 0.0f), {0.1f, 0.1f, 0.35f, 0.75f}},
     {"Motion_Mode off shows the effect", kColourEffect, kRevealOnly, Reveal(0.0f, 1.0f, 0.0f), kGrey},
+    {"a missing reveal history shows the effect", kColourEffect, kRevealOnly, RevealMissing(), kGrey},
     {"reveal compiled out shows the effect", kColourEffect, MainSwitches{}, Reveal(1.0f, 1.0f, 0.0f), kGrey},
     {"reveal comes after the relief", kColourEffect, kAllOn,
      [] {
@@ -222,6 +230,7 @@ class MainWrapperOnGL : public frameworktest::OnePixelDraw {
             prog.setFloat("Studio_3D", u.studio3D);
             prog.setFloat("Motion_Mode", u.motionMode);
             prog.setFloat("Motion", u.motion);
+            prog.setFloat("fxRevealMissing", u.revealMissing);
             prog.setVec4("effectColour", u.effectColour[0], u.effectColour[1], u.effectColour[2],
                          u.effectColour[3]);
           },
