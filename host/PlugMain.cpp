@@ -448,10 +448,12 @@ bool isInstanceCode(std::uint32_t code) {
   }
 }
 
-// Codes whose answer is an address, where a failure must read as null.
-bool answersNullOnFailure(std::uint32_t code) {
+// Codes whose failure must read as 0: an address (a host would follow any
+// other value) or a count (a host would loop over it).
+bool answersZeroOnFailure(std::uint32_t code) {
   return code == FF_GET_PARAMETER_NAME || code == FF_GET_PARAM_ELEMENT_NAME ||
-         code == FF_GET_FILE_PARAMETER_EXTENSION || code == FF_GET_INFO || code == FF_GET_EXTENDED_INFO;
+         code == FF_GET_FILE_PARAMETER_EXTENSION || code == FF_GET_INFO || code == FF_GET_EXTENDED_INFO ||
+         code == FF_GET_PLUGIN_SHORT_NAME || code == FF_GET_NUM_PARAM_ELEMENT_INDEX;
 }
 
 FFResult dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* instance) {
@@ -469,7 +471,7 @@ extern "C" FFResult plugMain(std::uint32_t functionCode, std::uint64_t input, vo
   try {
     return dispatch(functionCode, input, static_cast<CFFGLPlugin*>(instance));
   } catch (...) {
-    return answersNullOnFailure(functionCode) ? 0 : FF_FAIL;
+    return answersZeroOnFailure(functionCode) ? 0 : FF_FAIL;
   }
 }
 

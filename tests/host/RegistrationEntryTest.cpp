@@ -3,6 +3,9 @@
 // with no registration at all.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+
 #include "host/CFFGLPlugin.h"
 #include "host/PlugMain.h"
 #include "host/PluginRegistration.h"
@@ -37,6 +40,8 @@ FFResult producesNothing(CFFGLPlugin** slot) {
 }
 
 FFResult refuses(CFFGLPlugin**) { return FF_FAIL; }
+
+FFResult throws(CFFGLPlugin**) { throw std::runtime_error("no memory for a prototype"); }
 
 PluginRegistrationData withFactory(PluginFactoryFn factory) {
   PluginRegistrationData data;
@@ -92,6 +97,63 @@ TEST_F(RegistrationEntryTest, WithoutARegistrationNothingAnswers) {
   EXPECT_EQ(plugMain(FF_DEINITIALISE, 0, nullptr), FF_FAIL);
   EXPECT_EQ(plugMain(FF_INITIALISE_V2, 0, nullptr), FF_FAIL);
   EXPECT_EQ(plugMain(FF_GET_NUM_PARAMETERS, 0, nullptr), FF_FAIL);
+}
+
+// Every query the prototype answers, for each way of not getting one. A count
+// or an address must come back as 0: a host follows an address and loops over
+// a count, so 0xFFFFFFFF would send it into the weeds.
+TEST_F(RegistrationEntryTest, QueriesWithoutAPrototypeAnswerTheirOwnFailure) {
+  RangeRecord range{0, -1.0f, -1.0f};
+  ElementPairRecord pair{0, 0};
+  char buffer[4] = {'#', '#', '#', '#'};
+  StringBufferRecord group{0, buffer, sizeof buffer};
+  const auto at = [](auto* record) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record)); };
+  const struct {
+    std::uint32_t code;
+    std::uint64_t input;
+    FFResult answer;
+  } queries[] = {
+      {FF_GET_NUM_PARAMETERS, 0, FF_FAIL},
+      {FF_GET_PARAMETER_NAME, 0, 0},
+      {FF_GET_PARAMETER_DEFAULT, 0, FF_FAIL},
+      {FF_GET_PLUGIN_CAPS, 5, FF_FAIL},
+      {FF_GET_PARAMETER_TYPE, 0, FF_FAIL},
+      {FF_GET_NUM_PARAMETER_ELEMENTS, 0, FF_FAIL},
+      {FF_GET_PARAMETER_USAGE, 0, FF_FAIL},
+      {FF_GET_PLUGIN_SHORT_NAME, 0, 0},
+      {FF_GET_PARAM_ELEMENT_NAME, at(&pair), 0},
+      {FF_GET_PARAM_ELEMENT_DEFAULT, at(&pair), FF_FAIL},
+      {FF_GET_RANGE, at(&range), FF_FAIL},
+      {FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, 0, FF_FAIL},
+      {FF_GET_FILE_PARAMETER_EXTENSION, at(&pair), 0},
+      {FF_GET_PARAM_VISIBILITY, 0, FF_FAIL},
+      {FF_GET_NUM_PARAM_ELEMENT_INDEX, 0, 0},
+      {FF_GET_PARAM_ELEMENT_INDEX, at(&pair), FF_FAIL},
+      {FF_GET_PARAM_GROUP, at(&group), FF_FAIL},
+  };
+  const struct {
+    const char* what;
+    PluginFactoryFn factory;  // null: no registration at all
+    FFResult initialiseAnswer;
+  } setups[] = {
+      {"no registration", nullptr, FF_SUCCESS},
+      {"the factory throws", &throws, FF_SUCCESS},
+      {"the factory makes nothing", &producesNothing, FF_SUCCESS},
+      {"the factory refuses", &refuses, FF_SUCCESS},
+      {"initialise refuses", FactoryFor<Bare>, 9},
+  };
+  for (const auto& setup : setups) {
+    SCOPED_TRACE(setup.what);
+    callbacks.initialiseAnswer = setup.initialiseAnswer;
+    std::unique_ptr<PluginRegistration> registration;
+    if (setup.factory) registration = std::make_unique<PluginRegistration>(withFactory(setup.factory));
+    for (const auto& query : queries) {
+      SCOPED_TRACE(query.code);
+      EXPECT_EQ(plugMain(query.code, query.input, nullptr), query.answer);
+    }
+    EXPECT_EQ(range.minimum, -1.0f);
+    EXPECT_EQ(std::string(buffer, sizeof buffer), "####");
+  }
 }
 
 }  // namespace
