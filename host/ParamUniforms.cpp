@@ -69,7 +69,7 @@ std::string declareParameterUniforms(const std::vector<std::shared_ptr<Param>>& 
 void sendParameterUniforms(const std::vector<std::shared_ptr<Param>>& params, ffglex::ShaderProgram& program) {
   forEachSlot(params, [&](const UniformSlot& slot) {
     const char* name = params[slot.first]->GetName().c_str();
-    auto valueAt = [&](std::size_t offset) { return params[slot.first + offset]->GetValue(); };
+    auto valueAt = [&](std::size_t offset) { return params[slot.first + offset]->GetEffectiveValue(); };
     switch (slot.kind) {
       case UniformKind::Bool: program.setInt(name, valueAt(0) > 0.5f ? 1 : 0); break;
       case UniformKind::Vec3: program.setVec3(name, valueAt(0), valueAt(1), valueAt(2)); break;

@@ -18,7 +18,13 @@ class Param {
   virtual ~Param() = default;
 
   virtual void SetValue(float newValue) { value = newValue; }
+  // What the host set, as it set it.
   virtual float GetValue() const { return value; }
+  // What the plug-in shows and draws with. The value itself, except for an
+  // option: a host may send 1.7, which selects option 1, and every reader
+  // (display, uniform, frame driver) must then see 1, not a number that
+  // rounds or thresholds to option 2.
+  virtual float GetEffectiveValue() const { return value; }
 
   const std::string& GetName() const { return name; }
   std::uint32_t GetType() const { return type; }
@@ -50,18 +56,23 @@ struct OptionEntry {
   float value = 0.0f;
 };
 
-// The value is the selected index; an index outside the list selects option 0.
+// The value selects an option by its integer part; anything outside the list
+// selects option 0 and is stored as 0. A fraction inside the list is kept as
+// sent, but the effective value is the selected index.
 class ParamOption : public Param {
  public:
   ParamOption(std::string name, std::vector<OptionEntry> options, float defaultIndex);
   void SetValue(float newValue) override;
+  float GetEffectiveValue() const override { return static_cast<float>(selectedIndex); }
 
   const std::vector<OptionEntry>& GetOptions() const { return options; }
+  std::size_t GetSelectedIndex() const { return selectedIndex; }
   const std::string& GetCurrentName() const { return currentName; }
   float GetCurrentValue() const { return currentValue; }
 
  private:
   std::vector<OptionEntry> options;
+  std::size_t selectedIndex = 0;
   std::string currentName;
   float currentValue = 0.0f;
 };
