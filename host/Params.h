@@ -44,11 +44,14 @@ class ParamRange : public Param {
     float maximum = 1.0f;
   };
   ParamRange(std::string name, std::uint32_t type, float value, Range range)
-      : Param(std::move(name), type, value), range(range) {}
+      : Param(std::move(name), type, value), range(range), defaultValue(value) {}
   Range GetRange() const { return range; }
+  // The value it was made with.
+  float GetDefault() const { return defaultValue; }
 
  private:
   Range range;
+  float defaultValue;
 };
 
 struct OptionEntry {

@@ -101,6 +101,27 @@ TEST_F(QuickstartFrameTest, ParametersAndGroupsReachTheShader) {
   EXPECT_EQ(tint, (std::vector<float>{0.0f, 0.0f, 1.0f, 0.75f}));
 }
 
+// Level has the range 0..10 and the default 3. The host reads back what it
+// sent; the shader sees the value held inside the range.
+TEST_F(QuickstartFrameTest, ARangedUniformStaysInsideItsRange) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float sent;
+    float drawn;
+  } cases[] = {
+      {7.5f, 7.5f}, {10.0f, 10.0f}, {42.0f, 10.0f}, {-5.0f, 0.0f},
+      {std::numeric_limits<float>::quiet_NaN(), 3.0f}, {kInf, 3.0f}, {-kInf, 3.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    ASSERT_EQ(probe.SetParamFloat(kLevel, c.sent), FF_SUCCESS);
+    ASSERT_EQ(frame(), FF_SUCCESS);
+    EXPECT_EQ(output.readFloat()[1], c.drawn);
+    const float readBack = probe.GetParamFloat(kLevel);
+    EXPECT_TRUE(readBack == c.sent || (std::isnan(readBack) && std::isnan(c.sent))) << readBack;
+  }
+}
+
 TEST_F(QuickstartFrameTest, AFailedRenderStillAdvancesResetsAndUnbinds) {
   probe.renderAnswer = FF_FAIL;
   probe.SetParamFloat(kBang, 1.0f);
