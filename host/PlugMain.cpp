@@ -229,10 +229,10 @@ FFResult prototypeText(std::uint64_t, CFFGLPlugin* proto) { return addressResult
 
 FFResult capability(std::uint64_t input, CFFGLPlugin* proto) {
   switch (lowWord(input)) {
-    case 5: return proto->IsTimeSupported() ? FF_SUPPORTED : FF_UNSUPPORTED;
-    case 10: return static_cast<FFResult>(std::max(proto->GetMinInputs(), 0));
-    case 11: return static_cast<FFResult>(std::max(proto->GetMaxInputs(), 0));
-    case 16: return proto->IsCapability16Supported() ? FF_SUPPORTED : FF_UNSUPPORTED;
+    case FF_CAP_SET_TIME: return proto->IsTimeSupported() ? FF_SUPPORTED : FF_UNSUPPORTED;
+    case FF_CAP_MINIMUM_INPUT_FRAMES: return static_cast<FFResult>(std::max(proto->GetMinInputs(), 0));
+    case FF_CAP_MAXIMUM_INPUT_FRAMES: return static_cast<FFResult>(std::max(proto->GetMaxInputs(), 0));
+    case FF_CAP_ENABLEABLE: return proto->IsCapability16Supported() ? FF_SUPPORTED : FF_UNSUPPORTED;
     default: return FF_UNSUPPORTED;
   }
 }
@@ -386,7 +386,7 @@ FFResult collectEvents(std::uint64_t input, CFFGLPlugin* instance) {
 }
 
 FFResult enableCapability(std::uint64_t input, CFFGLPlugin* instance) {
-  if (lowWord(input) != 16 || !instance->IsCapability16Supported()) return FF_FAIL;
+  if (lowWord(input) != FF_CAP_ENABLEABLE || !instance->IsCapability16Supported()) return FF_FAIL;
   instance->EnableCapability16();
   return FF_SUCCESS;
 }

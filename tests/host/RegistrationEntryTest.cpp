@@ -34,6 +34,12 @@ class Bare : public CFFGLPlugin {
   Bare() : CFFGLPlugin(false) { RegisterFloatRecord(0, "Only", FF_TYPE_STANDARD, 0.5f); }
 };
 
+// Reports capability 16 as supported, which GlowFigures does not.
+class Enableable : public CFFGLPlugin {
+ public:
+  Enableable() : CFFGLPlugin(true) {}
+};
+
 FFResult producesNothing(CFFGLPlugin** slot) {
   *slot = nullptr;
   return FF_SUCCESS;
@@ -153,6 +159,34 @@ TEST_F(RegistrationEntryTest, QueriesWithoutAPrototypeAnswerTheirOwnFailure) {
     }
     EXPECT_EQ(range.minimum, -1.0f);
     EXPECT_EQ(std::string(buffer, sizeof buffer), "####");
+  }
+}
+
+// Only capability 16, and only from a plug-in that reports it, can be
+// switched on; the query answers what the enabling allows.
+TEST_F(RegistrationEntryTest, OnlyAReportedCapability16CanBeEnabled) {
+  const struct {
+    const char* what;
+    PluginFactoryFn factory;
+    std::uint32_t capability;
+    FFResult reported;  // code 10
+    FFResult enabling;  // code 49
+  } cases[] = {
+      {"supported 16", FactoryFor<Enableable>, 16, FF_SUPPORTED, FF_SUCCESS},
+      {"unsupported 16", FactoryFor<Bare>, 16, FF_UNSUPPORTED, FF_FAIL},
+      {"set time", FactoryFor<Enableable>, 5, FF_SUPPORTED, FF_FAIL},
+      {"unknown", FactoryFor<Enableable>, 17, FF_UNSUPPORTED, FF_FAIL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PluginRegistration registration(withFactory(c.factory));
+    EXPECT_EQ(plugMain(FF_GET_PLUGIN_CAPS, c.capability, nullptr), c.reported);
+    CFFGLPlugin* created = nullptr;
+    ASSERT_EQ(registration.factory()(&created), FF_SUCCESS);
+    std::unique_ptr<CFFGLPlugin> instance(created);
+    EXPECT_EQ(plugMain(FF_ENABLE_PLUGIN_CAP, c.capability, instance.get()), c.enabling);
+    EXPECT_EQ(instance->IsCapability16Enabled(), c.enabling == FF_SUCCESS ? 1u : 0u);
+    plugMain(FF_DEINITIALISE, 0, nullptr);
   }
 }
 
