@@ -9,8 +9,8 @@
 namespace ffglqs {
 
 // A parameter's current value. A ranged parameter holds its value in its own
-// units, an option the selected index as a float; nothing is clamped on the
-// way in. The registry record the host reads is kept separately.
+// units, an option the value that selected it; nothing is clamped on the way
+// in. The registry record the host reads is kept separately.
 class Param {
  public:
   explicit Param(std::string name, std::uint32_t type = FF_TYPE_STANDARD, float value = 0.0f)
@@ -69,7 +69,6 @@ class ParamOption : public Param {
   float GetEffectiveValue() const override { return static_cast<float>(selectedIndex); }
 
   const std::vector<OptionEntry>& GetOptions() const { return options; }
-  std::size_t GetSelectedIndex() const { return selectedIndex; }
   const std::string& GetCurrentName() const { return currentName; }
   float GetCurrentValue() const { return currentValue; }
 
