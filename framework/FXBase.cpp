@@ -113,7 +113,7 @@ pipeline::FrameParams FXBase::ReadFrameParams() const {
     const FrameParamSlot& slot = frameParamSlots[row];
     float value = spec.fallback;
     if (slot.index >= 0) {
-      const float stored = params[static_cast<std::size_t>(slot.index)]->GetValue();
+      const float stored = params[static_cast<std::size_t>(slot.index)]->GetEffectiveValue();
       if (std::isfinite(stored)) value = slot.ranged ? std::clamp(stored, slot.minimum, slot.maximum) : stored;
     }
     values.*spec.value = value;

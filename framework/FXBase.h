@@ -21,6 +21,7 @@ class FXBase : public ffglqs::Effect, public pipeline::EffectHooks {
   ~FXBase() override;
 
   // The main program's source, assembled whole from the effect's code (framework/ShaderAssembly.h).
+  // No GL. SetUpGL, first, before anything is built.
   std::string ComposeMainFragmentSource() const override;
 
   // Context current, after the main program is built (SetUpGL): builds the
@@ -30,7 +31,8 @@ class FXBase : public ffglqs::Effect, public pipeline::EffectHooks {
   // Context current, after ProcessFrame set this frame's uniforms: runs the
   // frame driver with the host's GL state set aside for the length of the frame.
   FFResult RenderFrame(const FrameInput& frameInput) override;
-  // Context current (ReleaseGL): every program and target; safe to call twice.
+  // Context current (ReleaseGL, after the main program and the quad): every
+  // program and target; safe to call twice.
   void CleanEffect() override;
 
   // The pass units and their fields, for effects and tests that look at them.

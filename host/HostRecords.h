@@ -56,6 +56,17 @@ enum FunctionCode : std::uint32_t {
   FF_GET_PARAM_DISPLAY_NAME = 51,
 };
 
+// Capability numbers a host asks about with code 10; every other number is
+// unsupported.
+enum Capability : std::uint32_t {
+  FF_CAP_SET_TIME = 5,
+  FF_CAP_MINIMUM_INPUT_FRAMES = 10,
+  FF_CAP_MAXIMUM_INPUT_FRAMES = 11,
+  // The one capability a host may switch on (code 49), and only when the
+  // plug-in reports it as supported.
+  FF_CAP_ENABLEABLE = 16,
+};
+
 enum ParamType : std::uint32_t {
   FF_TYPE_BOOLEAN = 0,
   FF_TYPE_EVENT = 1,

@@ -17,6 +17,7 @@ const char* formatParamDisplay(float value) {
   const int written = std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
   const std::size_t length = written > 0 ? std::min(static_cast<std::size_t>(written), sizeof text - 1) : 0;
   std::memset(displayBuffer, 0, kDisplayBufferSize);
-  std::memcpy(displayBuffer, text, std::min(length, kDisplayBufferSize));
+  // The last byte stays zero: huge values (|x| >= 1e8) would fill all 16.
+  std::memcpy(displayBuffer, text, std::min(length, kDisplayBufferSize - 1));
   return displayBuffer;
 }

@@ -1,10 +1,26 @@
 #include "host/ParamUniforms.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "gl/ShaderProgram.h"
 
 namespace ffglqs {
 
 namespace {
+
+// The host reads back what it set, but a shader only ever sees a value the
+// parameter's control could have produced: a ranged value is held inside its
+// range, and one that is not a number draws as the default.
+float uniformValue(const Param& param) {
+  const float value = param.GetEffectiveValue();
+  const auto* ranged = dynamic_cast<const ParamRange*>(&param);
+  if (!ranged) return value;
+  const ParamRange::Range range = ranged->GetRange();
+  const float lowest = std::min(range.minimum, range.maximum);
+  const float highest = std::max(range.minimum, range.maximum);
+  return std::clamp(std::isfinite(value) ? value : ranged->GetDefault(), lowest, highest);
+}
 
 enum class UniformKind { None, Float, Bool, Vec3, Vec4 };
 
@@ -69,7 +85,7 @@ std::string declareParameterUniforms(const std::vector<std::shared_ptr<Param>>& 
 void sendParameterUniforms(const std::vector<std::shared_ptr<Param>>& params, ffglex::ShaderProgram& program) {
   forEachSlot(params, [&](const UniformSlot& slot) {
     const char* name = params[slot.first]->GetName().c_str();
-    auto valueAt = [&](std::size_t offset) { return params[slot.first + offset]->GetValue(); };
+    auto valueAt = [&](std::size_t offset) { return uniformValue(*params[slot.first + offset]); };
     switch (slot.kind) {
       case UniformKind::Bool: program.setInt(name, valueAt(0) > 0.5f ? 1 : 0); break;
       case UniformKind::Vec3: program.setVec3(name, valueAt(0), valueAt(1), valueAt(2)); break;

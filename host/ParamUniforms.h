@@ -13,7 +13,8 @@ class ShaderProgram;
 // an RGB group (red, green, blue) as one vec3 and a hue group (hue,
 // saturation, brightness, alpha) as one vec4 named after its first member,
 // buffers not at all, everything else as a float. An option arrives as its
-// selected index.
+// selected index, a ranged value held inside its range (its default when it
+// is not a number).
 namespace ffglqs {
 
 std::string declareParameterUniforms(const std::vector<std::shared_ptr<Param>>& params);

@@ -22,6 +22,7 @@ void ParamOption::SetValue(float newValue) {
   } else {
     value = 0.0f;
   }
+  selectedIndex = index;
   if (options.empty()) return;
   currentName = options[index].name;
   currentValue = options[index].value;

@@ -9,8 +9,8 @@
 namespace ffglqs {
 
 // A parameter's current value. A ranged parameter holds its value in its own
-// units, an option the selected index as a float; nothing is clamped on the
-// way in. The registry record the host reads is kept separately.
+// units, an option the value that selected it; nothing is clamped on the way
+// in. The registry record the host reads is kept separately.
 class Param {
  public:
   explicit Param(std::string name, std::uint32_t type = FF_TYPE_STANDARD, float value = 0.0f)
@@ -18,7 +18,13 @@ class Param {
   virtual ~Param() = default;
 
   virtual void SetValue(float newValue) { value = newValue; }
+  // What the host set, as it set it.
   virtual float GetValue() const { return value; }
+  // What the plug-in shows and draws with. The value itself, except for an
+  // option: a host may send 1.7, which selects option 1, and every reader
+  // (display, uniform, frame driver) must then see 1, not a number that
+  // rounds or thresholds to option 2.
+  virtual float GetEffectiveValue() const { return value; }
 
   const std::string& GetName() const { return name; }
   std::uint32_t GetType() const { return type; }
@@ -38,11 +44,14 @@ class ParamRange : public Param {
     float maximum = 1.0f;
   };
   ParamRange(std::string name, std::uint32_t type, float value, Range range)
-      : Param(std::move(name), type, value), range(range) {}
+      : Param(std::move(name), type, value), range(range), defaultValue(value) {}
   Range GetRange() const { return range; }
+  // The value it was made with.
+  float GetDefault() const { return defaultValue; }
 
  private:
   Range range;
+  float defaultValue;
 };
 
 struct OptionEntry {
@@ -50,11 +59,14 @@ struct OptionEntry {
   float value = 0.0f;
 };
 
-// The value is the selected index; an index outside the list selects option 0.
+// The value selects an option by its integer part; anything outside the list
+// selects option 0 and is stored as 0. A fraction inside the list is kept as
+// sent, but the effective value is the selected index.
 class ParamOption : public Param {
  public:
   ParamOption(std::string name, std::vector<OptionEntry> options, float defaultIndex);
   void SetValue(float newValue) override;
+  float GetEffectiveValue() const override { return static_cast<float>(selectedIndex); }
 
   const std::vector<OptionEntry>& GetOptions() const { return options; }
   const std::string& GetCurrentName() const { return currentName; }
@@ -62,6 +74,7 @@ class ParamOption : public Param {
 
  private:
   std::vector<OptionEntry> options;
+  std::size_t selectedIndex = 0;
   std::string currentName;
   float currentValue = 0.0f;
 };

@@ -53,9 +53,6 @@ FFResult ensurePrototype() {
 
 CFFGLPlugin* obtainPrototype() { return ensurePrototype() == FF_SUCCESS ? prototype : nullptr; }
 
-// Codes that describe one instance when the host names one, else the plug-in.
-CFFGLPlugin* instanceOrPrototype(CFFGLPlugin* instance) { return instance ? instance : obtainPrototype(); }
-
 FFResult destroyPrototype() {
   const PluginRegistration* registration = processRegistration();
   if (!registration) return FF_FAIL;
@@ -73,7 +70,38 @@ bool routesAsText(std::uint32_t index) {
   return record && isTextType(record->type);
 }
 
-// --- Instances ----------------------------------------------------------------
+// --- Handlers -------------------------------------------------------------------
+//
+// One per code, all of one shape: the host's input, and the plug-in object the
+// code table names as the code's target (null for library codes, never null
+// otherwise).
+
+using CodeHandler = FFResult (*)(std::uint64_t input, CFFGLPlugin* target);
+
+// The library.
+
+FFResult information(std::uint64_t, CFFGLPlugin*) {
+  const PluginRegistration* registration = processRegistration();
+  return addressResult(registration ? registration->info() : nullptr);
+}
+
+FFResult extendedInformation(std::uint64_t, CFFGLPlugin*) {
+  const PluginRegistration* registration = processRegistration();
+  return addressResult(registration ? registration->extendedInfo() : nullptr);
+}
+
+FFResult deinitialise(std::uint64_t, CFFGLPlugin*) { return destroyPrototype(); }
+
+FFResult initialise(std::uint64_t, CFFGLPlugin*) { return ensurePrototype(); }
+
+FFResult thumbnail(std::uint64_t input, CFFGLPlugin*) {
+  auto* record = recordFrom<ThumbnailRecord>(input);
+  if (!record) return FF_FAIL;
+  // No thumbnail is registered.
+  record->width = 0;
+  record->height = 0;
+  return FF_FAIL;
+}
 
 // Runs the GL loader once per process; a failed load is never retried.
 bool glEntryPointsReady() {
@@ -84,7 +112,8 @@ bool glEntryPointsReady() {
   return glLoaderReady;
 }
 
-FFResult createInstance(const HostViewport* viewport) {
+FFResult createInstance(std::uint64_t input, CFFGLPlugin*) {
+  const auto* viewport = recordFrom<const HostViewport>(input);
   const PluginRegistration* registration = processRegistration();
   if (!registration || !viewport) return FF_FAIL;
   CFFGLPlugin* proto = obtainPrototype();
@@ -108,15 +137,144 @@ FFResult createInstance(const HostViewport* viewport) {
   return addressResult(instance.release());
 }
 
-FFResult destroyInstance(CFFGLPlugin* instance) {
-  if (instance->connected) {
-    instance->OnDisconnect();
-    instance->connected = false;
-  }
-  instance->ReleaseGL();
-  delete instance;
+// Parameter descriptions, from the prototype's registry or, for the codes that
+// may name one, the instance's.
+
+FFResult parameterCount(std::uint64_t, CFFGLPlugin* proto) { return proto->GetNumParams(); }
+
+FFResult parameterName(std::uint64_t input, CFFGLPlugin* proto) {
+  const ParamRecord* record = proto->FindRecord(lowWord(input));
+  return record ? addressResult(record->name.c_str()) : 0;
+}
+
+FFResult parameterDefault(std::uint64_t input, CFFGLPlugin* proto) {
+  const ParamRecord* record = proto->FindRecord(lowWord(input));
+  if (!record) return FF_FAIL;
+  if (isTextType(record->type)) return addressResult(record->defaultText.c_str());
+  return floatResult(record->defaultValue);
+}
+
+FFResult parameterType(std::uint64_t input, CFFGLPlugin* proto) {
+  const ParamRecord* record = proto->FindRecord(lowWord(input));
+  return record ? record->type : FF_FAIL;
+}
+
+FFResult parameterUsage(std::uint64_t input, CFFGLPlugin* proto) {
+  const ParamRecord* record = proto->FindRecord(lowWord(input));
+  return record ? record->usage : FF_FAIL;
+}
+
+FFResult elementCount(std::uint64_t input, CFFGLPlugin* target) {
+  const ParamRecord* record = target->FindRecord(lowWord(input));
+  return record ? record->elements.size() : FF_FAIL;
+}
+
+FFResult visibility(std::uint64_t input, CFFGLPlugin* target) {
+  const ParamRecord* record = target->FindRecord(lowWord(input));
+  if (!record) return FF_FAIL;
+  return record->visible ? FF_TRUE : FF_FALSE;
+}
+
+const ParamElement* findElement(const CFFGLPlugin* target, const ElementPairRecord* pair) {
+  if (!pair) return nullptr;
+  const ParamRecord* record = target->FindRecord(pair->paramIndex);
+  if (!record || pair->elementIndex >= record->elements.size()) return nullptr;
+  return &record->elements[pair->elementIndex];
+}
+
+FFResult elementName(std::uint64_t input, CFFGLPlugin* target) {
+  const ParamElement* element = findElement(target, recordFrom<const ElementPairRecord>(input));
+  return element ? addressResult(element->name.c_str()) : 0;
+}
+
+FFResult elementValue(std::uint64_t input, CFFGLPlugin* target) {
+  const ParamElement* element = findElement(target, recordFrom<const ElementPairRecord>(input));
+  return element ? floatResult(element->value) : FF_FAIL;
+}
+
+FFResult parameterRange(std::uint64_t input, CFFGLPlugin* proto) {
+  auto* range = recordFrom<RangeRecord>(input);
+  if (!range) return FF_FAIL;
+  const ParamRecord* record = proto->FindRecord(range->index);
+  range->minimum = record ? record->rangeMinimum : 0.0f;
+  range->maximum = record ? record->rangeMaximum : 1.0f;
   return FF_SUCCESS;
 }
+
+FFResult fileExtensionCount(std::uint64_t input, CFFGLPlugin* proto) {
+  const ParamRecord* record = proto->FindRecord(lowWord(input));
+  return record ? record->fileExtensions.size() : 0;
+}
+
+FFResult fileExtension(std::uint64_t input, CFFGLPlugin* proto) {
+  const auto* pair = recordFrom<const ElementPairRecord>(input);
+  const ParamRecord* record = pair ? proto->FindRecord(pair->paramIndex) : nullptr;
+  if (!record || pair->elementIndex >= record->fileExtensions.size()) return 0;
+  return addressResult(record->fileExtensions[pair->elementIndex].c_str());
+}
+
+FFResult indexMarkCount(std::uint64_t input, CFFGLPlugin* proto) {
+  const ParamRecord* record = proto->FindRecord(lowWord(input));
+  return record ? record->elementIndexList.size() : 0;
+}
+
+FFResult indexMark(std::uint64_t input, CFFGLPlugin* proto) {
+  const auto* pair = recordFrom<const ElementPairRecord>(input);
+  const ParamRecord* record = pair ? proto->FindRecord(pair->paramIndex) : nullptr;
+  if (!record || pair->elementIndex >= record->elementIndexList.size()) return FF_FAIL;
+  return record->elementIndexList[pair->elementIndex];
+}
+
+FFResult prototypeText(std::uint64_t, CFFGLPlugin* proto) { return addressResult(proto->QueryPrototypeText()); }
+
+FFResult capability(std::uint64_t input, CFFGLPlugin* proto) {
+  switch (lowWord(input)) {
+    case FF_CAP_SET_TIME: return proto->IsTimeSupported() ? FF_SUPPORTED : FF_UNSUPPORTED;
+    case FF_CAP_MINIMUM_INPUT_FRAMES: return static_cast<FFResult>(std::max(proto->GetMinInputs(), 0));
+    case FF_CAP_MAXIMUM_INPUT_FRAMES: return static_cast<FFResult>(std::max(proto->GetMaxInputs(), 0));
+    case FF_CAP_ENABLEABLE: return proto->IsCapability16Supported() ? FF_SUPPORTED : FF_UNSUPPORTED;
+    default: return FF_UNSUPPORTED;
+  }
+}
+
+// No terminator is added: a text as long as the buffer fills it exactly.
+void copyToHostBuffer(const std::string& text, const StringBufferRecord& target) {
+  std::memcpy(target.buffer, text.data(), std::min<std::size_t>(text.size(), target.bufferSize));
+}
+
+bool hostBufferUsable(const StringBufferRecord* target) {
+  return target && target->buffer && target->bufferSize > 0;
+}
+
+FFResult parameterGroup(std::uint64_t input, CFFGLPlugin* proto) {
+  const auto* target = recordFrom<const StringBufferRecord>(input);
+  if (!hostBufferUsable(target)) return FF_FAIL;
+  if (const ParamRecord* record = proto->FindRecord(target->index)) copyToHostBuffer(record->group, *target);
+  return FF_SUCCESS;
+}
+
+// One instance.
+
+FFResult parameterDisplay(std::uint64_t input, CFFGLPlugin* instance) {
+  return instance->FormatParamDisplay(lowWord(input));
+}
+
+FFResult setParameter(std::uint64_t input, CFFGLPlugin* instance) {
+  const auto* record = recordFrom<const ParamValueRecord>(input);
+  if (!record) return FF_FAIL;
+  if (routesAsText(record->index)) {
+    return instance->SetParamText(record->index, record->value.text ? record->value.text : kEmptyText);
+  }
+  return instance->SetParamFloat(record->index, record->value.floatValue);
+}
+
+FFResult getParameter(std::uint64_t input, CFFGLPlugin* instance) {
+  const std::uint32_t index = lowWord(input);
+  if (routesAsText(index)) return instance->GetParamText(index);
+  return floatResult(instance->GetParamFloat(index));
+}
+
+FFResult inputStatus(std::uint64_t input, CFFGLPlugin* instance) { return instance->GetInputState(lowWord(input)); }
 
 // Every input must be there with a real allocation size: the render step
 // divides by it.
@@ -129,7 +287,8 @@ bool frameInputUsable(const FrameInput& frame) {
   return true;
 }
 
-FFResult processFrame(CFFGLPlugin* instance, const FrameInput* frame) {
+FFResult processFrame(std::uint64_t input, CFFGLPlugin* instance) {
+  const auto* frame = recordFrom<const FrameInput>(input);
   if (!frame || !frameInputUsable(*frame)) return FF_FAIL;
   if (!instance->connected) {
     instance->OnConnect();
@@ -138,69 +297,42 @@ FFResult processFrame(CFFGLPlugin* instance, const FrameInput* frame) {
   return instance->ProcessFrame(*frame);
 }
 
-FFResult connect(CFFGLPlugin* instance) {
+FFResult destroyInstance(std::uint64_t, CFFGLPlugin* instance) {
+  if (instance->connected) {
+    instance->OnDisconnect();
+    instance->connected = false;
+  }
+  instance->ReleaseGL();
+  delete instance;
+  return FF_SUCCESS;
+}
+
+FFResult setHostTime(std::uint64_t input, CFFGLPlugin* instance) {
+  const auto* seconds = recordFrom<const double>(input);
+  return seconds ? instance->SetHostTime(*seconds) : FF_FAIL;
+}
+
+FFResult connect(std::uint64_t, CFFGLPlugin* instance) {
   const FFResult result = instance->OnConnect();
   if (result != FF_SUCCESS) return result;
   instance->connected = true;
   return FF_SUCCESS;
 }
 
-FFResult disconnect(CFFGLPlugin* instance) {
+FFResult disconnect(std::uint64_t, CFFGLPlugin* instance) {
   const FFResult result = instance->OnDisconnect();
   if (result != FF_SUCCESS) return result;
   instance->connected = false;
   return FF_SUCCESS;
 }
 
-// --- Parameter values ---------------------------------------------------------
-
-FFResult setParameter(CFFGLPlugin* instance, const ParamValueRecord* record) {
-  if (!record) return FF_FAIL;
-  if (routesAsText(record->index)) {
-    return instance->SetParamText(record->index, record->value.text ? record->value.text : kEmptyText);
-  }
-  return instance->SetParamFloat(record->index, record->value.floatValue);
+FFResult resize(std::uint64_t input, CFFGLPlugin* instance) {
+  const auto* viewport = recordFrom<const HostViewport>(input);
+  return viewport ? instance->ResizeViewport(*viewport) : FF_FAIL;
 }
 
-FFResult getParameter(CFFGLPlugin* instance, std::uint32_t index) {
-  if (routesAsText(index)) return instance->GetParamText(index);
-  return floatResult(instance->GetParamFloat(index));
-}
-
-FFResult parameterDefault(std::uint32_t index) {
-  const CFFGLPlugin* proto = obtainPrototype();
-  const ParamRecord* record = proto ? proto->FindRecord(index) : nullptr;
-  if (!record) return FF_FAIL;
-  if (isTextType(record->type)) return addressResult(record->defaultText.c_str());
-  return floatResult(record->defaultValue);
-}
-
-FFResult capability(std::uint32_t number) {
-  const CFFGLPlugin* proto = obtainPrototype();
-  if (!proto) return FF_FAIL;
-  switch (number) {
-    case 5: return proto->IsTimeSupported() ? FF_SUPPORTED : FF_UNSUPPORTED;
-    case 10: return static_cast<FFResult>(std::max(proto->GetMinInputs(), 0));
-    case 11: return static_cast<FFResult>(std::max(proto->GetMaxInputs(), 0));
-    case 16: return proto->IsCapability16Supported() ? FF_SUPPORTED : FF_UNSUPPORTED;
-    default: return FF_UNSUPPORTED;
-  }
-}
-
-FFResult enableCapability(CFFGLPlugin* instance, std::uint32_t number) {
-  if (number != 16 || !instance->IsCapability16Supported()) return FF_FAIL;
-  instance->EnableCapability16();
-  return FF_SUCCESS;
-}
-
-const ParamElement* findElement(const CFFGLPlugin* target, const ElementPairRecord* pair) {
-  if (!target || !pair) return nullptr;
-  const ParamRecord* record = target->FindRecord(pair->paramIndex);
-  if (!record || pair->elementIndex >= record->elements.size()) return nullptr;
-  return &record->elements[pair->elementIndex];
-}
-
-FFResult setElementValue(CFFGLPlugin* instance, const ElementValueRecord* value) {
+FFResult setElementValue(std::uint64_t input, CFFGLPlugin* instance) {
+  const auto* value = recordFrom<const ElementValueRecord>(input);
   if (!value) return FF_FAIL;
   ParamRecord* record = instance->FindRecord(value->paramIndex);
   if (!record || value->elementIndex >= record->elements.size()) return FF_FAIL;
@@ -208,32 +340,28 @@ FFResult setElementValue(CFFGLPlugin* instance, const ElementValueRecord* value)
   return FF_SUCCESS;
 }
 
-FFResult parameterRange(RangeRecord* range) {
-  const CFFGLPlugin* proto = obtainPrototype();
-  if (!range || !proto) return FF_FAIL;
-  const ParamRecord* record = proto->FindRecord(range->index);
-  range->minimum = record ? record->rangeMinimum : 0.0f;
-  range->maximum = record ? record->rangeMaximum : 1.0f;
+FFResult setBeat(std::uint64_t input, CFFGLPlugin* instance) {
+  const auto* beat = recordFrom<const BeatRecord>(input);
+  if (!beat) return FF_FAIL;
+  instance->SetBeat(beat->bpm, beat->barPhase);
   return FF_SUCCESS;
 }
 
-FFResult fileExtension(const ElementPairRecord* pair) {
-  const CFFGLPlugin* proto = obtainPrototype();
-  const ParamRecord* record = proto && pair ? proto->FindRecord(pair->paramIndex) : nullptr;
-  if (!record || pair->elementIndex >= record->fileExtensions.size()) return 0;
-  return addressResult(record->fileExtensions[pair->elementIndex].c_str());
+FFResult setHostIdentity(std::uint64_t input, CFFGLPlugin* instance) {
+  const auto* identity = recordFrom<const HostIdentityRecord>(input);
+  if (!identity) return FF_FAIL;
+  instance->SetHostIdentity(identity->name ? identity->name : kEmptyText,
+                            identity->version ? identity->version : kEmptyText);
+  return FF_SUCCESS;
 }
 
-FFResult indexMark(const ElementPairRecord* pair) {
-  const CFFGLPlugin* proto = obtainPrototype();
-  const ParamRecord* record = proto && pair ? proto->FindRecord(pair->paramIndex) : nullptr;
-  if (!record || pair->elementIndex >= record->elementIndexList.size()) return FF_FAIL;
-  return record->elementIndexList[pair->elementIndex];
+FFResult setSampleRate(std::uint64_t input, CFFGLPlugin* instance) {
+  instance->SetAudioSampleRate(lowWord(input));
+  return FF_SUCCESS;
 }
 
-// --- Events and texts -------------------------------------------------------
-
-FFResult collectEvents(CFFGLPlugin* instance, EventsRecord* events) {
+FFResult collectEvents(std::uint64_t input, CFFGLPlugin* instance) {
+  auto* events = recordFrom<EventsRecord>(input);
   if (!events) return FF_FAIL;
   instance->BeforeEventPoll();
   if (!events->events) {
@@ -257,23 +385,14 @@ FFResult collectEvents(CFFGLPlugin* instance, EventsRecord* events) {
   return FF_SUCCESS;
 }
 
-// No terminator is added: a text as long as the buffer fills it exactly.
-void copyToHostBuffer(const std::string& text, const StringBufferRecord& target) {
-  std::memcpy(target.buffer, text.data(), std::min<std::size_t>(text.size(), target.bufferSize));
-}
-
-bool hostBufferUsable(const StringBufferRecord* target) {
-  return target && target->buffer && target->bufferSize > 0;
-}
-
-FFResult parameterGroup(const StringBufferRecord* target) {
-  const CFFGLPlugin* proto = obtainPrototype();
-  if (!proto || !hostBufferUsable(target)) return FF_FAIL;
-  if (const ParamRecord* record = proto->FindRecord(target->index)) copyToHostBuffer(record->group, *target);
+FFResult enableCapability(std::uint64_t input, CFFGLPlugin* instance) {
+  if (lowWord(input) != FF_CAP_ENABLEABLE || !instance->IsCapability16Supported()) return FF_FAIL;
+  instance->EnableCapability16();
   return FF_SUCCESS;
 }
 
-FFResult parameterDisplayName(const CFFGLPlugin* instance, const StringBufferRecord* target) {
+FFResult parameterDisplayName(std::uint64_t input, CFFGLPlugin* instance) {
+  const auto* target = recordFrom<const StringBufferRecord>(input);
   if (!hostBufferUsable(target)) return FF_FAIL;
   if (const ParamRecord* record = instance->FindRecord(target->index)) {
     copyToHostBuffer(record->displayName, *target);
@@ -281,195 +400,100 @@ FFResult parameterDisplayName(const CFFGLPlugin* instance, const StringBufferRec
   return FF_SUCCESS;
 }
 
-FFResult thumbnail(ThumbnailRecord* record) {
-  if (!record) return FF_FAIL;
-  // No thumbnail is registered.
-  record->width = 0;
-  record->height = 0;
-  return FF_FAIL;
-}
+// --- The code table -----------------------------------------------------------
 
-// --- The code table ---------------------------------------------------------
+// Who answers a code.
+enum class Target {
+  Library,              // no plug-in object
+  Prototype,            // made first when needed
+  InstanceOrPrototype,  // the instance the host names, else the prototype
+  Instance,             // the host must name one
+};
 
-// Codes that need no instance.
-bool dispatchLibraryCode(std::uint32_t code, std::uint64_t input, FFResult& result) {
-  const PluginRegistration* registration = processRegistration();
-  switch (code) {
-    case FF_GET_INFO: result = addressResult(registration ? registration->info() : nullptr); return true;
-    case FF_GET_EXTENDED_INFO:
-      result = addressResult(registration ? registration->extendedInfo() : nullptr);
-      return true;
-    case FF_DEINITIALISE: result = destroyPrototype(); return true;
-    case FF_INITIALISE_V2: result = ensurePrototype(); return true;
-    case FF_INSTANTIATE_GL: result = createInstance(recordFrom<const HostViewport>(input)); return true;
-    case FF_GET_THUMBNAIL: result = thumbnail(recordFrom<ThumbnailRecord>(input)); return true;
-    default: return false;
+struct CodeEntry {
+  std::uint32_t code;
+  Target target;
+  // The answer when the target cannot be had (no prototype, no instance
+  // handle) or the handler throws. Addresses and counts read 0, so that a host
+  // neither follows nor loops over 0xFFFFFFFF.
+  FFResult failure;
+  CodeHandler handle;
+};
+
+constexpr FFResult kZero = 0;
+
+// Every code the plug-in answers; any other answers FF_FAIL.
+const CodeEntry kCodeTable[] = {
+    {FF_GET_INFO, Target::Library, kZero, &information},
+    {FF_DEINITIALISE, Target::Library, FF_FAIL, &deinitialise},
+    {FF_GET_NUM_PARAMETERS, Target::Prototype, FF_FAIL, &parameterCount},
+    {FF_GET_PARAMETER_NAME, Target::Prototype, kZero, &parameterName},
+    {FF_GET_PARAMETER_DEFAULT, Target::Prototype, FF_FAIL, &parameterDefault},
+    {FF_GET_PARAMETER_DISPLAY, Target::Instance, FF_FAIL, &parameterDisplay},
+    {FF_SET_PARAMETER, Target::Instance, FF_FAIL, &setParameter},
+    {FF_GET_PARAMETER, Target::Instance, FF_FAIL, &getParameter},
+    {FF_GET_PLUGIN_CAPS, Target::Prototype, FF_FAIL, &capability},
+    {FF_GET_EXTENDED_INFO, Target::Library, kZero, &extendedInformation},
+    {FF_GET_PARAMETER_TYPE, Target::Prototype, FF_FAIL, &parameterType},
+    {FF_GET_INPUT_STATUS, Target::Instance, FF_FAIL, &inputStatus},
+    {FF_PROCESS_OPENGL, Target::Instance, FF_FAIL, &processFrame},
+    {FF_INSTANTIATE_GL, Target::Library, FF_FAIL, &createInstance},
+    {FF_DEINSTANTIATE_GL, Target::Instance, FF_FAIL, &destroyInstance},
+    {FF_SET_TIME, Target::Instance, FF_FAIL, &setHostTime},
+    {FF_CONNECT, Target::Instance, FF_FAIL, &connect},
+    {FF_DISCONNECT, Target::Instance, FF_FAIL, &disconnect},
+    {FF_RESIZE, Target::Instance, FF_FAIL, &resize},
+    {FF_GET_NUM_PARAMETER_ELEMENTS, Target::InstanceOrPrototype, FF_FAIL, &elementCount},
+    {FF_GET_PARAMETER_USAGE, Target::Prototype, FF_FAIL, &parameterUsage},
+    {FF_GET_PLUGIN_SHORT_NAME, Target::Prototype, kZero, &prototypeText},
+    {FF_INITIALISE_V2, Target::Library, FF_FAIL, &initialise},
+    {FF_GET_PARAM_ELEMENT_NAME, Target::InstanceOrPrototype, kZero, &elementName},
+    {FF_GET_PARAM_ELEMENT_DEFAULT, Target::InstanceOrPrototype, FF_FAIL, &elementValue},
+    {FF_SET_PARAM_ELEMENT_VALUE, Target::Instance, FF_FAIL, &setElementValue},
+    {FF_SET_BEATINFO, Target::Instance, FF_FAIL, &setBeat},
+    {FF_SET_HOSTINFO, Target::Instance, FF_FAIL, &setHostIdentity},
+    {FF_SET_SAMPLERATE, Target::Instance, FF_FAIL, &setSampleRate},
+    {FF_GET_RANGE, Target::Prototype, FF_FAIL, &parameterRange},
+    {FF_GET_THUMBNAIL, Target::Library, FF_FAIL, &thumbnail},
+    {FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, Target::Prototype, FF_FAIL, &fileExtensionCount},
+    {FF_GET_FILE_PARAMETER_EXTENSION, Target::Prototype, kZero, &fileExtension},
+    {FF_GET_PARAM_VISIBILITY, Target::InstanceOrPrototype, FF_FAIL, &visibility},
+    {FF_GET_PARAM_EVENTS, Target::Instance, FF_FAIL, &collectEvents},
+    {FF_GET_NUM_PARAM_ELEMENT_INDEX, Target::Prototype, kZero, &indexMarkCount},
+    {FF_GET_PARAM_ELEMENT_INDEX, Target::Prototype, FF_FAIL, &indexMark},
+    {FF_ENABLE_PLUGIN_CAP, Target::Instance, FF_FAIL, &enableCapability},
+    {FF_GET_PARAM_GROUP, Target::Prototype, FF_FAIL, &parameterGroup},
+    {FF_GET_PARAM_DISPLAY_NAME, Target::Instance, FF_FAIL, &parameterDisplayName},
+};
+
+const CodeEntry* findCode(std::uint32_t code) {
+  for (const CodeEntry& entry : kCodeTable) {
+    if (entry.code == code) return &entry;
   }
+  return nullptr;
 }
 
-// Codes answered by the prototype, or by the named instance where one may be given.
-bool dispatchQueryCode(std::uint32_t code, std::uint64_t input, CFFGLPlugin* instance, FFResult& result) {
-  const std::uint32_t index = lowWord(input);
-  const auto* pair = recordFrom<const ElementPairRecord>(input);
-  switch (code) {
-    case FF_GET_NUM_PARAMETERS: {
-      const CFFGLPlugin* proto = obtainPrototype();
-      result = proto ? proto->GetNumParams() : FF_FAIL;
-      return true;
-    }
-    case FF_GET_PARAMETER_NAME: {
-      const CFFGLPlugin* proto = obtainPrototype();
-      const ParamRecord* record = proto ? proto->FindRecord(index) : nullptr;
-      result = record ? addressResult(record->name.c_str()) : 0;
-      return true;
-    }
-    case FF_GET_PARAMETER_DEFAULT: result = parameterDefault(index); return true;
-    case FF_GET_PLUGIN_CAPS: result = capability(index); return true;
-    case FF_GET_PARAMETER_TYPE:
-    case FF_GET_PARAMETER_USAGE:
-    case FF_GET_NUM_PARAMETER_ELEMENTS:
-    case FF_GET_PARAM_VISIBILITY: {
-      const bool withInstance = code == FF_GET_NUM_PARAMETER_ELEMENTS || code == FF_GET_PARAM_VISIBILITY;
-      const CFFGLPlugin* target = withInstance ? instanceOrPrototype(instance) : obtainPrototype();
-      const ParamRecord* record = target ? target->FindRecord(index) : nullptr;
-      if (!record) {
-        result = FF_FAIL;
-      } else if (code == FF_GET_PARAMETER_TYPE) {
-        result = record->type;
-      } else if (code == FF_GET_PARAMETER_USAGE) {
-        result = record->usage;
-      } else if (code == FF_GET_NUM_PARAMETER_ELEMENTS) {
-        result = record->elements.size();
-      } else {
-        result = record->visible ? FF_TRUE : FF_FALSE;
-      }
-      return true;
-    }
-    case FF_GET_PLUGIN_SHORT_NAME: {
-      CFFGLPlugin* proto = obtainPrototype();
-      result = proto ? addressResult(proto->QueryPrototypeText()) : 0;
-      return true;
-    }
-    case FF_GET_PARAM_ELEMENT_NAME: {
-      const ParamElement* element = findElement(instanceOrPrototype(instance), pair);
-      result = element ? addressResult(element->name.c_str()) : 0;
-      return true;
-    }
-    case FF_GET_PARAM_ELEMENT_DEFAULT: {
-      const ParamElement* element = findElement(instanceOrPrototype(instance), pair);
-      result = element ? floatResult(element->value) : FF_FAIL;
-      return true;
-    }
-    case FF_GET_RANGE: result = parameterRange(recordFrom<RangeRecord>(input)); return true;
-    case FF_GET_NUM_FILE_PARAMETER_EXTENSIONS: {
-      const CFFGLPlugin* proto = obtainPrototype();
-      const ParamRecord* record = proto ? proto->FindRecord(index) : nullptr;
-      result = !proto ? FF_FAIL : record ? record->fileExtensions.size() : 0;
-      return true;
-    }
-    case FF_GET_FILE_PARAMETER_EXTENSION: result = fileExtension(pair); return true;
-    case FF_GET_NUM_PARAM_ELEMENT_INDEX: {
-      const CFFGLPlugin* proto = obtainPrototype();
-      const ParamRecord* record = proto ? proto->FindRecord(index) : nullptr;
-      result = record ? record->elementIndexList.size() : 0;
-      return true;
-    }
-    case FF_GET_PARAM_ELEMENT_INDEX: result = indexMark(pair); return true;
-    case FF_GET_PARAM_GROUP: result = parameterGroup(recordFrom<const StringBufferRecord>(input)); return true;
-    default: return false;
+FFResult dispatch(const CodeEntry& entry, std::uint64_t input, CFFGLPlugin* instance) {
+  CFFGLPlugin* target = nullptr;
+  switch (entry.target) {
+    case Target::Library: return entry.handle(input, nullptr);
+    case Target::Prototype: target = obtainPrototype(); break;
+    case Target::InstanceOrPrototype: target = instance ? instance : obtainPrototype(); break;
+    case Target::Instance: target = instance; break;
   }
-}
-
-// Codes bound to one instance; the caller has checked that the handle is set.
-FFResult dispatchInstanceCode(std::uint32_t code, std::uint64_t input, CFFGLPlugin* instance) {
-  const std::uint32_t value = lowWord(input);
-  switch (code) {
-    case FF_GET_PARAMETER_DISPLAY: return instance->FormatParamDisplay(value);
-    case FF_SET_PARAMETER: return setParameter(instance, recordFrom<const ParamValueRecord>(input));
-    case FF_GET_PARAMETER: return getParameter(instance, value);
-    case FF_GET_INPUT_STATUS: return instance->GetInputState(value);
-    case FF_PROCESS_OPENGL: return processFrame(instance, recordFrom<const FrameInput>(input));
-    case FF_DEINSTANTIATE_GL: return destroyInstance(instance);
-    case FF_SET_TIME: {
-      const auto* seconds = recordFrom<const double>(input);
-      return seconds ? instance->SetHostTime(*seconds) : FF_FAIL;
-    }
-    case FF_CONNECT: return connect(instance);
-    case FF_DISCONNECT: return disconnect(instance);
-    case FF_RESIZE: {
-      const auto* viewport = recordFrom<const HostViewport>(input);
-      return viewport ? instance->ResizeViewport(*viewport) : FF_FAIL;
-    }
-    case FF_SET_PARAM_ELEMENT_VALUE: return setElementValue(instance, recordFrom<const ElementValueRecord>(input));
-    case FF_SET_BEATINFO: {
-      const auto* beat = recordFrom<const BeatRecord>(input);
-      if (!beat) return FF_FAIL;
-      instance->SetBeat(beat->bpm, beat->barPhase);
-      return FF_SUCCESS;
-    }
-    case FF_SET_HOSTINFO: {
-      const auto* identity = recordFrom<const HostIdentityRecord>(input);
-      if (!identity) return FF_FAIL;
-      instance->SetHostIdentity(identity->name ? identity->name : kEmptyText,
-                                identity->version ? identity->version : kEmptyText);
-      return FF_SUCCESS;
-    }
-    case FF_SET_SAMPLERATE: instance->SetAudioSampleRate(value); return FF_SUCCESS;
-    case FF_GET_PARAM_EVENTS: return collectEvents(instance, recordFrom<EventsRecord>(input));
-    case FF_ENABLE_PLUGIN_CAP: return enableCapability(instance, value);
-    case FF_GET_PARAM_DISPLAY_NAME:
-      return parameterDisplayName(instance, recordFrom<const StringBufferRecord>(input));
-    default: return FF_FAIL;
-  }
-}
-
-bool isInstanceCode(std::uint32_t code) {
-  switch (code) {
-    case FF_GET_PARAMETER_DISPLAY:
-    case FF_SET_PARAMETER:
-    case FF_GET_PARAMETER:
-    case FF_GET_INPUT_STATUS:
-    case FF_PROCESS_OPENGL:
-    case FF_DEINSTANTIATE_GL:
-    case FF_SET_TIME:
-    case FF_CONNECT:
-    case FF_DISCONNECT:
-    case FF_RESIZE:
-    case FF_SET_PARAM_ELEMENT_VALUE:
-    case FF_SET_BEATINFO:
-    case FF_SET_HOSTINFO:
-    case FF_SET_SAMPLERATE:
-    case FF_GET_PARAM_EVENTS:
-    case FF_ENABLE_PLUGIN_CAP:
-    case FF_GET_PARAM_DISPLAY_NAME:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Codes whose answer is an address, where a failure must read as null.
-bool answersNullOnFailure(std::uint32_t code) {
-  return code == FF_GET_PARAMETER_NAME || code == FF_GET_PARAM_ELEMENT_NAME ||
-         code == FF_GET_FILE_PARAMETER_EXTENSION || code == FF_GET_INFO || code == FF_GET_EXTENDED_INFO;
-}
-
-FFResult dispatch(std::uint32_t code, std::uint64_t input, CFFGLPlugin* instance) {
-  FFResult result = FF_FAIL;
-  if (dispatchLibraryCode(code, input, result)) return result;
-  if (dispatchQueryCode(code, input, instance, result)) return result;
-  if (!isInstanceCode(code) || !instance) return FF_FAIL;
-  return dispatchInstanceCode(code, input, instance);
+  return target ? entry.handle(input, target) : entry.failure;
 }
 
 }  // namespace
 
 extern "C" FFResult plugMain(std::uint32_t functionCode, std::uint64_t input, void* instance) {
+  const CodeEntry* entry = findCode(functionCode);
+  if (!entry) return FF_FAIL;
   // Nothing may unwind into the host.
   try {
-    return dispatch(functionCode, input, static_cast<CFFGLPlugin*>(instance));
+    return dispatch(*entry, input, static_cast<CFFGLPlugin*>(instance));
   } catch (...) {
-    return answersNullOnFailure(functionCode) ? 0 : FF_FAIL;
+    return entry->failure;
   }
 }
 

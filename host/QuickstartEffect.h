@@ -10,6 +10,7 @@ class Effect : public Plugin {
  public:
   explicit Effect(bool capability16Supported = false);
 
+  // GL current, the host's framebuffer bound, main program in use. ProcessFrame, after UpdateFrame.
   FFResult RenderFrame(const FrameInput& frameInput) override;
 };
 

@@ -111,7 +111,7 @@ FFResult Plugin::GetParamText(std::uint32_t index) {
 
 FFResult Plugin::FormatParamDisplay(std::uint32_t index) {
   if (index >= params.size() || isTextType(params[index]->GetType())) return FF_FAIL;
-  return addressResult(formatParamDisplay(params[index]->GetValue()));
+  return addressResult(formatParamDisplay(params[index]->GetEffectiveValue()));
 }
 
 void Plugin::SetAudioSampleRate(std::uint32_t rate) {

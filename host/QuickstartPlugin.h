@@ -24,6 +24,7 @@ class Plugin : public CFFGLPlugin {
  public:
   explicit Plugin(bool capability16Supported);
 
+  // The host's hooks; when each runs is stated in CFFGLPlugin.h.
   FFResult SetUpGL(const HostViewport& viewport) override;
   FFResult ReleaseGL() override;
   FFResult FormatParamDisplay(std::uint32_t index) override;
@@ -34,9 +35,13 @@ class Plugin : public CFFGLPlugin {
   FFResult ProcessFrame(const FrameInput& frameInput) override;
   void SetAudioSampleRate(std::uint32_t rate) override;
 
+  // GL current. SetUpGL, after the main program and the quad are built; FF_FAIL undoes the set-up.
   virtual FFResult InitEffect();
+  // GL current, main program in use. ProcessFrame, after this frame's clock and uniforms, before RenderFrame.
   virtual void UpdateFrame();
+  // GL current, the host's framebuffer bound, main program in use. ProcessFrame, after UpdateFrame.
   virtual FFResult RenderFrame(const FrameInput& frameInput);
+  // GL current. ReleaseGL, after the main program and the quad are released; may run twice.
   virtual void CleanEffect();
 
   // The first parameter whose name is exactly `name`, or an empty owner.
@@ -49,6 +54,7 @@ class Plugin : public CFFGLPlugin {
   // The whole fragment source SetUpGL builds the main program from; by default
   // composeFragmentSource(fragmentBody). A framework that assembles the whole
   // text itself, in one place, overrides it.
+  // No GL. SetUpGL, first, before anything is built.
   virtual std::string ComposeMainFragmentSource() const;
   std::string declareParameterUniforms() const;
   // These three need `program` in use.

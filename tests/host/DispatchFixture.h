@@ -1,11 +1,13 @@
 #pragma once
-// Calls plugMain directly, linked into the test with the probe plug-in's
-// registration. Instances come straight from the factory, so every
-// instance-bound code can be driven without a GL context.
+// Calls plugMain directly, linked into the test, with the probe plug-in's
+// registration published for the length of each test. Instances come
+// straight from the factory, so every instance-bound code can be driven
+// without a GL context.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "host/PlugMain.h"
@@ -44,6 +46,7 @@ inline const char* textOf(FFResult result) {
 class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    registration = std::make_unique<PluginRegistration>(probeRegistration());
     call(FF_DEINITIALISE);
     probeLog() = ProbeLog{};
     CFFGLPlugin* created = nullptr;
@@ -51,13 +54,16 @@ class DispatchTest : public ::testing::Test {
     instance = static_cast<HostProbePlugin*>(created);
     probeLog().constructed = 0;
   }
+  // The prototype must not outlive the registration whose factory made it.
   void TearDown() override {
     delete instance;
     call(FF_DEINITIALISE);
+    registration.reset();
   }
 
   FFResult callInstance(std::uint32_t code, std::uint64_t input = 0) { return call(code, input, instance); }
 
+  std::unique_ptr<PluginRegistration> registration;
   HostProbePlugin* instance = nullptr;
 };
 

@@ -60,8 +60,6 @@ FFResult HostProbePlugin::GetInputState(std::uint32_t channel) {
   return Plugin::GetInputState(channel);
 }
 
-namespace {
-
 PluginRegistrationData probeRegistration() {
   PluginRegistrationData data;
   data.factory = FactoryFor<HostProbePlugin>;
@@ -69,9 +67,5 @@ PluginRegistrationData probeRegistration() {
   data.name = "Host Probe";
   return data;
 }
-
-const PluginRegistration registration(probeRegistration());
-
-}  // namespace
 
 }  // namespace hostprobe

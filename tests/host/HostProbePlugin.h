@@ -4,6 +4,7 @@
 // test tells it to. Its frame and GL hooks do no GL work.
 #include <cstdint>
 
+#include "host/PluginRegistration.h"
 #include "host/QuickstartPlugin.h"
 
 namespace hostprobe {
@@ -53,5 +54,9 @@ class HostProbePlugin : public ffglqs::Plugin {
 
   using Plugin::fftParams;
 };
+
+// The probe's identity and factory. The tests build the registration
+// themselves, so that tests with registrations of their own share the process.
+PluginRegistrationData probeRegistration();
 
 }  // namespace hostprobe

@@ -53,7 +53,7 @@ TEST_F(ModuleInstanceTest, ValuesRoundTripAndDisplay) {
   EXPECT_EQ(plugin.setParameterFloat(instance, 0, 1234567890.0f), FF_SUCCESS);
   const char* display = hostkit::textFromResult(plugin.parameterDisplay(instance, 0));
   ASSERT_NE(display, nullptr);
-  EXPECT_EQ(std::memcmp(display, "1234567936.00000", 16), 0);
+  EXPECT_EQ(std::memcmp(display, "1234567936.0000\0", 16), 0);
   // Setting an instance leaves the prototype's defaults alone.
   EXPECT_EQ(hostkit::floatFromResult(plugin.parameterDefault(0)), 6.0f);
 }

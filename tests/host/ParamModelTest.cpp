@@ -58,6 +58,8 @@ TEST_P(OptionSelectionTest, SelectsByTruncatedIndex) {
   EXPECT_EQ(option->GetValue(), GetParam().stored);
   EXPECT_EQ(option->GetCurrentName(), GetParam().selected);
   EXPECT_EQ(option->GetCurrentValue(), 10.0f * static_cast<float>(GetParam().selected[0] - 'A' + 1));
+  // What the plug-in shows and draws with is the selected index, never the fraction.
+  EXPECT_EQ(option->GetEffectiveValue(), static_cast<float>(GetParam().selected[0] - 'A'));
 }
 
 TEST(OptionParam, DefaultIndexSelectsAtConstruction) {

@@ -77,8 +77,8 @@ TEST_F(DispatchTest, DisplayTextIsPrintfOfTheValueIn16Bytes) {
       {kLevel, 6.0f, "6.000000\0\0\0\0\0\0\0\0"},
       {kMode, 2.0f, "2.000000\0\0\0\0\0\0\0\0"},  // an option shows its index
       {kLevel, -3.5f, "-3.500000\0\0\0\0\0\0\0"},
-      // 1234567890 is 1234567936 as a float: 17 characters, cut to 16 without terminator.
-      {kLevel, 1234567890.0f, "1234567936.00000"},
+      // 1234567890 is 1234567936 as a float: 17 characters, cut to 15 and terminated.
+      {kLevel, 1234567890.0f, "1234567936.0000\0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);

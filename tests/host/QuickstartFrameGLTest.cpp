@@ -1,6 +1,8 @@
 // ffglqs::Plugin's frame on real GL: what the fragment code sees of the
 // parameters, and what the frame leaves behind.
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "host/QuickstartEffect.h"
@@ -99,6 +101,27 @@ TEST_F(QuickstartFrameTest, ParametersAndGroupsReachTheShader) {
   EXPECT_EQ(tint, (std::vector<float>{0.0f, 0.0f, 1.0f, 0.75f}));
 }
 
+// Level has the range 0..10 and the default 3. The host reads back what it
+// sent; the shader sees the value held inside the range.
+TEST_F(QuickstartFrameTest, ARangedUniformStaysInsideItsRange) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float sent;
+    float drawn;
+  } cases[] = {
+      {7.5f, 7.5f}, {10.0f, 10.0f}, {42.0f, 10.0f}, {-5.0f, 0.0f},
+      {std::numeric_limits<float>::quiet_NaN(), 3.0f}, {kInf, 3.0f}, {-kInf, 3.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    ASSERT_EQ(probe.SetParamFloat(kLevel, c.sent), FF_SUCCESS);
+    ASSERT_EQ(frame(), FF_SUCCESS);
+    EXPECT_EQ(output.readFloat()[1], c.drawn);
+    const float readBack = probe.GetParamFloat(kLevel);
+    EXPECT_TRUE(readBack == c.sent || (std::isnan(readBack) && std::isnan(c.sent))) << readBack;
+  }
+}
+
 TEST_F(QuickstartFrameTest, AFailedRenderStillAdvancesResetsAndUnbinds) {
   probe.renderAnswer = FF_FAIL;
   probe.SetParamFloat(kBang, 1.0f);
@@ -135,6 +158,52 @@ TEST_F(QuickstartSetUpTest, ABodyThatDoesNotCompileLeavesNothingBuilt) {
   EXPECT_NE(log.find("Fragment Shader error: "), std::string::npos) << log;
   EXPECT_FALSE(broken.programReady());
   EXPECT_EQ(broken.ReleaseGL(), FF_SUCCESS);  // a second release is harmless
+}
+
+// One option, drawn as its uniform into a single texel.
+class OptionProbe : public Effect {
+ public:
+  OptionProbe() {
+    RegisterOptionParam(MakeOptionParam("Mode", {{"A", 10.0f}, {"B", 20.0f}, {"C", 30.0f}}, 0));
+    SetFragmentBody("void main() { fragColor = vec4(Mode, 0.0, 0.0, 1.0); }\n");
+  }
+  // Draws without an input picture.
+  FFResult RenderFrame(const FrameInput& frameInput) override { return Plugin::RenderFrame(frameInput); }
+};
+
+// A host may send any float for an option. Whatever it sends, the text the
+// host shows, the value it reads back and the value the shader draws with
+// name one option: the one the value selected.
+TEST_F(QuickstartSetUpTest, AnOptionValueNamesOneOptionEverywhere) {
+  const struct {
+    float sent;
+    int option;
+  } cases[] = {
+      {1.7f, 1}, {0.49f, 0}, {2.9f, 2}, {-3.0f, 0}, {99.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  OptionProbe probe;
+  hostkit::OutputTarget output;
+  ASSERT_TRUE(output.create(1, 1, GL_RGBA32F));
+  ASSERT_EQ(probe.SetUpGL(HostViewport{0, 0, 1, 1}), FF_SUCCESS);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    ASSERT_EQ(probe.SetParamFloat(0, c.sent), FF_SUCCESS);
+
+    const auto* display = reinterpret_cast<const char*>(probe.FormatParamDisplay(0));
+    EXPECT_EQ(std::string(display), std::to_string(c.option) + ".000000");
+
+    // Read back, a value names the option its integer part selects.
+    const float readBack = probe.GetParamFloat(0);
+    EXPECT_GE(readBack, static_cast<float>(c.option));
+    EXPECT_LT(readBack, static_cast<float>(c.option + 1));
+
+    output.bindAsHostOutput();
+    FrameInput none{0, nullptr};
+    ASSERT_EQ(probe.ProcessFrame(none), FF_SUCCESS);
+    EXPECT_EQ(output.readFloat()[0], static_cast<float>(c.option));
+  }
+  probe.ReleaseGL();
+  output.release();
 }
 
 }  // namespace
