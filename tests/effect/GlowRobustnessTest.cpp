@@ -110,6 +110,45 @@ TEST_F(GlowModuleTest, NonFiniteGridAndMaterialValuesDrawTheDefaultPicture) {
   }
 }
 
+TEST_F(GlowModuleTest, ValuesOutsideAControlsRangeDrawLikeTheNearestValueInside) {
+  GlowRig rig(kWidth, kHeight);
+  ASSERT_TRUE(rig.ok());
+  // A still figure: once warmed up, every frame is the same picture, so two
+  // frames differ only by the value under test.
+  ASSERT_TRUE(rig.setInput(movingFigure(0)));
+  // The studio look's tube moves with the wall clock, so it stays off here.
+  rig.set(kVolume3D, 0.5f);
+  rig.frames(4);
+
+  const struct {
+    Param index;
+    float outside;
+    float nearest;
+    float restore;
+    bool motionReveal;  // Motion only counts with the reveal on, the effect's own controls only with it off
+  } cases[] = {
+      {kScale, 0.0f, 0.15f, 0.45f, false},   {kScale, -1.0f, 0.15f, 0.45f, false}, {kScale, 3.0f, 1.0f, 0.45f, false},
+      {kCols, 50.0f, 10.0f, 6.0f, false},    {kRows, 9.0f, 4.0f, 2.0f, false},     {kHue, -0.3f, 0.0f, 0.46f, false},
+      {kHue, 1.4f, 1.0f, 0.46f, false},      {kGlow, -1.0f, 0.0f, 0.9f, false},   {kGlow, 2.0f, 1.0f, 0.9f, false},
+      {kLine, -1.0f, 0.0f, 0.85f, false},    {kLine, 3.0f, 1.0f, 0.85f, false},   {kVolume3D, 2.0f, 1.0f, 0.5f, false},
+      {kMix, -0.5f, 0.0f, 1.0f, false},      {kMix, 2.0f, 1.0f, 1.0f, false},
+      {kMotion, 3.0f, 1.0f, 1.0f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(glowModule().parameterName(c.index)) + " = " + std::to_string(c.outside));
+    rig.set(kMotionMode, c.motionReveal ? 1.0f : 0.0f);
+    rig.frames(3);
+    rig.set(c.index, c.outside);
+    rig.frames(1);
+    const Picture outside = rig.read();
+    EXPECT_TRUE(premultipliedProblem(outside).empty()) << premultipliedProblem(outside);
+    rig.set(c.index, c.nearest);
+    rig.frames(1);
+    EXPECT_EQ(outside, rig.read());
+    rig.set(c.index, c.restore);
+  }
+}
+
 // Names of the GL programs that exist in the current context.
 std::vector<GLuint> livePrograms() {
   std::vector<GLuint> names;
