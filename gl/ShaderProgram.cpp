@@ -105,8 +105,9 @@ bool ShaderProgram::link() {
 
 void ShaderProgram::release() {
   if (sharedEntry) {
+    // Answered only when this was the last count and the name is still ours.
     const GLuint last = releaseRegisteredProgram(sharedEntry);
-    if (last && glIsProgram(last)) glDeleteProgram(last);
+    if (last) glDeleteProgram(last);
     sharedEntry = nullptr;
     program = 0;
   }
