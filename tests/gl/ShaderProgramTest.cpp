@@ -278,6 +278,26 @@ TEST_P(ShaderBuildFailureTest, LogsOneLineWithTheStageAndEndsEmpty) {
   program.release();
 }
 
+// The error's own line keeps its words; the line after it says whose program
+// failed, and a program without a name adds no such line.
+TEST_P(ShaderBuildFailureTest, NamedProgramIsNamedOnTheLineAfterTheError) {
+  const BuildFailure& failure = GetParam();
+  ffglex::ShaderProgram unnamed;
+  ffglex::ShaderProgram named("mask");
+  auto failedBuildLog = [&](ffglex::ShaderProgram& program) {
+    return gltests::capturedStdout(
+        [&] { EXPECT_FALSE(program.compile(failure.vertex, failure.geometry, failure.fragment)); });
+  };
+  const std::string unnamedOutput = failedBuildLog(unnamed);
+  const std::string namedOutput = failedBuildLog(named);
+
+  EXPECT_EQ(unnamedOutput.find("program: "), std::string::npos) << unnamedOutput;
+  ASSERT_EQ(namedOutput.rfind(failure.expectedPrefix, 0), 0u) << namedOutput;
+  // Exactly the unnamed output, then one more line.
+  EXPECT_EQ(namedOutput, unnamedOutput + "program: mask\n");
+  EXPECT_EQ(named.name(), "mask");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stages, ShaderBuildFailureTest, ::testing::ValuesIn(kBuildFailures),
                          [](const ::testing::TestParamInfo<BuildFailure>& info) { return info.param.name; });
 
