@@ -1,5 +1,7 @@
 #include "gl/FullscreenQuad.h"
 
+#include <utility>
+
 #include "gl/ScopedGuards.h"
 
 namespace ffglex {
@@ -20,6 +22,17 @@ const void* const kUVOffset = reinterpret_cast<const void*>(0);
 const void* const kPositionOffset = reinterpret_cast<const void*>(2 * sizeof(GLfloat));
 
 }  // namespace
+
+FullscreenQuad::FullscreenQuad(FullscreenQuad&& other) noexcept
+    : vertexArray(std::exchange(other.vertexArray, 0)), vertexBuffer(std::exchange(other.vertexBuffer, 0)) {}
+
+FullscreenQuad& FullscreenQuad::operator=(FullscreenQuad&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  vertexArray = std::exchange(other.vertexArray, 0);
+  vertexBuffer = std::exchange(other.vertexBuffer, 0);
+  return *this;
+}
 
 bool FullscreenQuad::create() {
   glGenVertexArrays(1, &vertexArray);

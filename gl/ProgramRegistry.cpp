@@ -1,6 +1,7 @@
 #include "gl/ProgramRegistry.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +22,13 @@ ProgramRegistry& registry() {
   return *instance;
 }
 
+// Takes an entry whose program vanished out of the list. Called with the
+// list locked; the entry itself stays with its holders.
+void markDead(ProgramRegistry& list, ProgramRegistryEntry* entry) {
+  entry->dead = true;
+  list.entries.erase(std::find(list.entries.begin(), list.entries.end(), entry));
+}
+
 }  // namespace
 
 std::string programRegistryKey(const char* vertexSource, const char* geometrySource,
@@ -35,10 +43,17 @@ std::string programRegistryKey(const char* vertexSource, const char* geometrySou
 ProgramRegistryEntry* retainRegisteredProgram(platform::GLContextHandle context, const std::string& key) {
   ProgramRegistry& list = registry();
   std::lock_guard<std::mutex> lock(list.mutex);
-  for (ProgramRegistryEntry* entry : list.entries) {
-    if (entry->context != context || entry->key != key) continue;
+  for (std::size_t i = 0; i < list.entries.size();) {
+    ProgramRegistryEntry* entry = list.entries[i];
+    if (entry->context != context || entry->key != key) {
+      ++i;
+      continue;
+    }
     // A lost or reset context leaves names behind that are no longer programs.
-    if (!glIsProgram(entry->program)) continue;
+    if (!glIsProgram(entry->program)) {
+      markDead(list, entry);
+      continue;
+    }
     ++entry->refCount;
     return entry;
   }
@@ -55,12 +70,18 @@ ProgramRegistryEntry* registerProgram(platform::GLContextHandle context, std::st
 
 GLuint releaseRegisteredProgram(ProgramRegistryEntry* entry) {
   ProgramRegistry& list = registry();
+  // A name is only asked about, and only deleted, in the context it belongs to.
+  const bool inItsContext = entry->context == platform::currentGLContext();
+  GLuint program = 0;
   {
     std::lock_guard<std::mutex> lock(list.mutex);
+    if (!entry->dead && inItsContext && !glIsProgram(entry->program)) markDead(list, entry);
     if (--entry->refCount > 0) return 0;
-    list.entries.erase(std::find(list.entries.begin(), list.entries.end(), entry));
+    if (!entry->dead) {
+      list.entries.erase(std::find(list.entries.begin(), list.entries.end(), entry));
+      if (inItsContext) program = entry->program;
+    }
   }
-  const GLuint program = entry->program;
   delete entry;
   return program;
 }

@@ -13,6 +13,12 @@ struct ProgramRegistryEntry {
   std::string key;
   GLuint program = 0;
   int refCount = 0;
+  // Its program name was found to be no program any more (the context was
+  // lost or reset, or the name deleted behind the registry's back). A dead
+  // entry is out of the list; its holders still point at it, the last frees
+  // it, and none of them deletes the name, which GL may by then have given to
+  // another program.
+  bool dead = false;
 };
 
 // The stages joined by a byte of value 1 (which no shader text contains), so
@@ -21,14 +27,18 @@ std::string programRegistryKey(const char* vertexSource, const char* geometrySou
                                const char* fragmentSource);
 
 // The first entry of `context` with `key` whose program is still alive, with
-// its count raised; null when there is none. Stale entries are left alone.
+// its count raised; null when there is none. Matching entries whose program
+// vanished are marked dead on the way.
 ProgramRegistryEntry* retainRegisteredProgram(platform::GLContextHandle context, const std::string& key);
 
 // Appends a new entry holding one count on `program`.
 ProgramRegistryEntry* registerProgram(platform::GLContextHandle context, std::string key, GLuint program);
 
-// Drops one count. When it was the last, the entry is removed and freed and its
-// program name is answered for the caller to delete; otherwise 0.
+// Drops one count; an entry whose program is found vanished is marked dead
+// first. When it was the last count the entry is removed and freed, and its
+// program name answered for the caller to delete; 0 when there is nothing to
+// delete: other holders remain, the entry is dead, or the entry's context is
+// not current (the name would mean another program there).
 GLuint releaseRegisteredProgram(ProgramRegistryEntry* entry);
 
 }  // namespace ffglex

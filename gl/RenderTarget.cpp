@@ -1,5 +1,7 @@
 #include "gl/RenderTarget.h"
 
+#include <utility>
+
 #include "gl/ScopedGuards.h"
 
 namespace ffglex {
@@ -19,6 +21,24 @@ bool driverTakesSize(int width, int height) {
 }
 
 }  // namespace
+
+RenderTarget::RenderTarget(RenderTarget&& other) noexcept
+    : width(std::exchange(other.width, 0)),
+      height(std::exchange(other.height, 0)),
+      internalFormat(other.internalFormat),
+      framebuffer(std::exchange(other.framebuffer, 0)),
+      colorTexture(std::exchange(other.colorTexture, 0)) {}
+
+RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  width = std::exchange(other.width, 0);
+  height = std::exchange(other.height, 0);
+  internalFormat = other.internalFormat;
+  framebuffer = std::exchange(other.framebuffer, 0);
+  colorTexture = std::exchange(other.colorTexture, 0);
+  return *this;
+}
 
 bool RenderTarget::allocate(int width, int height, GLenum internalFormat) {
   // Re-creating is always release() then allocate(), so a live target is kept.

@@ -78,7 +78,7 @@ bool ShaderProgram::compileStage(GLenum type, const char* stageWord, const char*
   glGetShaderiv(stage, GL_INFO_LOG_LENGTH, &logLength);
   std::vector<char> log(static_cast<size_t>(logLength > 0 ? logLength : 0) + 1, '\0');
   glGetShaderInfoLog(stage, logLength, nullptr, log.data());
-  logLine((std::string(stageWord) + log.data()).c_str());
+  logBuildError(stageWord, log.data());
   return false;
 }
 
@@ -99,14 +99,15 @@ bool ShaderProgram::link() {
   log[length > 0 ? length : 0] = '\0';
   // Most link failures are a fragment input that the earlier stages do not
   // feed, so they are reported under the fragment stage.
-  logLine((std::string("Fragment Shader error: ") + log).c_str());
+  logBuildError("Fragment Shader error: ", log);
   return false;
 }
 
 void ShaderProgram::release() {
   if (sharedEntry) {
+    // Answered only when this was the last count and the name is still ours.
     const GLuint last = releaseRegisteredProgram(sharedEntry);
-    if (last && glIsProgram(last)) glDeleteProgram(last);
+    if (last) glDeleteProgram(last);
     sharedEntry = nullptr;
     program = 0;
   }
@@ -119,6 +120,12 @@ void ShaderProgram::release() {
     program = 0;
   }
   uniformLocations.clear();
+}
+
+void ShaderProgram::logBuildError(const char* stageWord, const char* driverLog) const {
+  logLine((std::string(stageWord) + driverLog).c_str());
+  // On a line of its own, so the first line keeps the stage's exact words.
+  if (!programName.empty()) logLine(("program: " + programName).c_str());
 }
 
 GLint ShaderProgram::uniformLocation(const char* name) {

@@ -43,6 +43,8 @@ class ShaderProgram {
   bool compileStage(GLenum type, const char* stageWord, const char* source, GLuint& stage);
   bool build(const char* vertexSource, const char* geometrySource, const char* fragmentSource);
   bool link();
+  // The stage's words and the driver's log, then the program's name when it has one.
+  void logBuildError(const char* stageWord, const char* driverLog) const;
 
   std::string programName;
   GLuint vertexShader = 0;

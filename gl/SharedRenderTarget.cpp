@@ -1,6 +1,7 @@
 #include "gl/SharedRenderTarget.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace ffglex {
@@ -21,15 +22,25 @@ bool serves(const SharedTargetEntry& entry, platform::GLContextHandle context, i
 
 }  // namespace
 
+SharedRenderTarget::SharedRenderTarget(SharedRenderTarget&& other) noexcept
+    : entry(std::exchange(other.entry, nullptr)) {}
+
+SharedRenderTarget& SharedRenderTarget::operator=(SharedRenderTarget&& other) noexcept {
+  if (this == &other) return *this;
+  releaseShared(*this);
+  entry = std::exchange(other.entry, nullptr);
+  return *this;
+}
+
 bool acquireShared(SharedRenderTarget& handle, int width, int height) {
   const platform::GLContextHandle context = platform::currentGLContext();
-  if (handle && serves(*handle, context, width, height)) return true;
+  if (handle.entry && serves(*handle.entry, context, width, height)) return true;
   releaseShared(handle);
 
   for (SharedTargetEntry* entry : pool()) {
     if (serves(*entry, context, width, height)) {
       ++entry->refCount;
-      handle = entry;
+      handle.entry = entry;
       return true;
     }
   }
@@ -46,14 +57,13 @@ bool acquireShared(SharedRenderTarget& handle, int width, int height) {
     return false;
   }
   pool().push_back(entry);
-  handle = entry;
+  handle.entry = entry;
   return true;
 }
 
 void releaseShared(SharedRenderTarget& handle) {
-  if (!handle) return;
-  SharedTargetEntry* entry = handle;
-  handle = nullptr;
+  SharedTargetEntry* entry = std::exchange(handle.entry, nullptr);
+  if (!entry) return;
   if (--entry->refCount >= 1) return;
 
   std::vector<SharedTargetEntry*>& entries = pool();

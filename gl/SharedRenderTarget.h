@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "gl/RenderTarget.h"
 #include "platform/GLContextIdentity.h"
 
@@ -16,8 +18,38 @@ struct SharedTargetEntry {
   RenderTarget target;
 };
 
-// A counted handle on a pool entry; null means empty.
-using SharedRenderTarget = SharedTargetEntry*;
+// A counted handle on a pool entry, empty or holding one count. Only
+// acquireShared and releaseShared change the count, so the handle is
+// move-only: a copy would hold a count nobody took. A move leaves the source
+// empty. Moving onto a handle that still holds an entry releases that count
+// first (which may delete the entry's target: the context must be current).
+// Owners call releaseShared in their GL clean-up; the destructor never
+// touches GL and gives nothing back.
+class SharedRenderTarget {
+ public:
+  SharedRenderTarget() = default;
+  SharedRenderTarget(std::nullptr_t) {}  // NOLINT: reads as an empty handle, like a null pointer
+  SharedRenderTarget(SharedRenderTarget&& other) noexcept;
+  SharedRenderTarget& operator=(SharedRenderTarget&& other) noexcept;
+  SharedRenderTarget(const SharedRenderTarget&) = delete;
+  SharedRenderTarget& operator=(const SharedRenderTarget&) = delete;
+  ~SharedRenderTarget() = default;
+
+  explicit operator bool() const { return entry != nullptr; }
+  const SharedTargetEntry* operator->() const { return entry; }
+  const RenderTarget& target() const { return entry->target; }
+
+  friend bool operator==(const SharedRenderTarget& a, const SharedRenderTarget& b) { return a.entry == b.entry; }
+  friend bool operator!=(const SharedRenderTarget& a, const SharedRenderTarget& b) { return a.entry != b.entry; }
+  friend bool operator==(const SharedRenderTarget& a, std::nullptr_t) { return a.entry == nullptr; }
+  friend bool operator!=(const SharedRenderTarget& a, std::nullptr_t) { return a.entry != nullptr; }
+
+ private:
+  friend bool acquireShared(SharedRenderTarget& handle, int width, int height);
+  friend void releaseShared(SharedRenderTarget& handle);
+
+  SharedTargetEntry* entry = nullptr;
+};
 
 bool acquireShared(SharedRenderTarget& handle, int width, int height);
 void releaseShared(SharedRenderTarget& handle);

@@ -18,13 +18,13 @@ class BlitPass : public PassUnit {
   // The program on first use (a failure is not retried until release()) and
   // the scaled target; false when the main pass must draw at full size.
   bool ensure(int width, int height);
-  void draw(ffglex::FullscreenQuad& quad) { drawBlit(program, quad, scaledTarget->target.texture()); }
+  void draw(ffglex::FullscreenQuad& quad) { drawBlit(program, quad, scaledTarget.target().texture()); }
   void release() override;
 
-  const ffglex::RenderTarget& target() const { return scaledTarget->target; }
+  const ffglex::RenderTarget& target() const { return scaledTarget.target(); }
 
   ffglex::ShaderProgram program{"blit"};
-  ffglex::SharedRenderTarget scaledTarget = nullptr;
+  ffglex::SharedRenderTarget scaledTarget;
   bool buildFailed = false;
 };
 

@@ -1,12 +1,15 @@
 #pragma once
 // The pieces of GL state a host cares about around a frame call, taken in one
-// go, and the check that a frame left them as the host had them: its own
+// go, and the checks that a frame left them as the host had them: its own
 // framebuffers, viewport and blend/depth settings, program 0 and no texture
-// on any of the first 16 units.
+// on any of the first 16 units; or, for a host that left all sorts of state
+// on, every piece as it was.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -18,6 +21,28 @@ struct GLStateSnapshot {
   GLboolean blend = GL_FALSE, depthTest = GL_FALSE, depthMask = GL_FALSE;
   GLint blendSrcRGB = 0, blendDstRGB = 0, blendSrcAlpha = 0, blendDstAlpha = 0, blendEquation = 0, depthFunc = 0;
   std::array<GLint, 16> unitTextures{};
+  // The rest of what a frame may touch or depend on.
+  GLint blendEquationAlpha = 0, cullFaceMode = 0, frontFace = 0, activeTexture = 0;
+  GLint vertexArray = 0, arrayBuffer = 0, unpackBuffer = 0, unpackAlignment = 0, packAlignment = 0;
+  std::array<GLint, 4> scissorBox{};
+  std::array<GLboolean, 4> colorMask{};
+  std::array<GLint, 2> polygonMode{};
+  std::array<GLfloat, 4> clearColour{};
+  std::array<GLint, 16> unitSamplers{};
+  // glIsEnabled of each of kSwitches, in that order.
+  static constexpr std::array<std::pair<GLenum, const char*>, 10> kSwitches = {{
+      {GL_STENCIL_TEST, "stencil test"},
+      {GL_SCISSOR_TEST, "scissor test"},
+      {GL_CULL_FACE, "cull face"},
+      {GL_RASTERIZER_DISCARD, "rasterizer discard"},
+      {GL_COLOR_LOGIC_OP, "colour logic op"},
+      {GL_POLYGON_SMOOTH, "polygon smooth"},
+      {GL_FRAMEBUFFER_SRGB, "framebuffer sRGB"},
+      {GL_SAMPLE_ALPHA_TO_COVERAGE, "sample alpha to coverage"},
+      {GL_SAMPLE_COVERAGE, "sample coverage"},
+      {GL_SAMPLE_MASK, "sample mask"},
+  }};
+  std::array<GLboolean, kSwitches.size()> switches{};
 
   static GLStateSnapshot take() {
     GLStateSnapshot s;
@@ -41,7 +66,59 @@ struct GLStateSnapshot {
       glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.unitTextures[unit]);
     }
     glActiveTexture(static_cast<GLenum>(active));
+    s.takeTheRest();
     return s;
+  }
+
+  // Every piece as named values, for a comparison that says which piece differs.
+  std::vector<std::pair<std::string, std::vector<double>>> pieces() const {
+    auto values = [](const auto&... value) { return std::vector<double>{static_cast<double>(value)...}; };
+    std::vector<std::pair<std::string, std::vector<double>>> all = {
+        {"framebuffers", values(drawFramebuffer, readFramebuffer)},
+        {"viewport", values(viewport[0], viewport[1], viewport[2], viewport[3])},
+        {"program", values(program)},
+        {"blend", values(blend, blendSrcRGB, blendDstRGB, blendSrcAlpha, blendDstAlpha)},
+        {"blend equations", values(blendEquation, blendEquationAlpha)},
+        {"depth", values(depthTest, depthMask, depthFunc)},
+        {"scissor box", values(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3])},
+        {"cull face mode and front face", values(cullFaceMode, frontFace)},
+        {"colour mask", values(colorMask[0], colorMask[1], colorMask[2], colorMask[3])},
+        {"polygon mode", values(polygonMode[0], polygonMode[1])},
+        {"clear colour", values(clearColour[0], clearColour[1], clearColour[2], clearColour[3])},
+        {"active texture", values(activeTexture)},
+        {"vertex array and array buffer", values(vertexArray, arrayBuffer)},
+        {"pixel unpack buffer", values(unpackBuffer)},
+        {"unpack and pack alignment", values(unpackAlignment, packAlignment)},
+    };
+    for (std::size_t i = 0; i < kSwitches.size(); ++i) all.push_back({kSwitches[i].second, values(switches[i])});
+    for (int unit = 0; unit < 16; ++unit) {
+      all.push_back({"texture and sampler on unit " + std::to_string(unit),
+                     values(unitTextures[unit], unitSamplers[unit])});
+    }
+    return all;
+  }
+
+ private:
+  void takeTheRest() {
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEquationAlpha);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFaceMode);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox.data());
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask.data());
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode.data());
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour.data());
+    for (std::size_t i = 0; i < kSwitches.size(); ++i) switches[i] = glIsEnabled(kSwitches[i].first);
+    for (GLuint unit = 0; unit < 16; ++unit) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      glGetIntegerv(GL_SAMPLER_BINDING, &unitSamplers[unit]);
+    }
+    glActiveTexture(static_cast<GLenum>(activeTexture));
   }
 };
 
@@ -62,6 +139,20 @@ inline void expectSameHostState(const GLStateSnapshot& before, const GLStateSnap
   EXPECT_EQ(after.depthTest, before.depthTest);
   EXPECT_EQ(after.depthMask, before.depthMask);
   EXPECT_EQ(after.depthFunc, before.depthFunc);
+}
+
+// Every piece as the host had it. The program is the one exception: the
+// frame call leaves none current, whatever the host had.
+inline void expectEveryPieceAsTheHostHadIt(const GLStateSnapshot& before, const GLStateSnapshot& after,
+                                           const std::string& when) {
+  SCOPED_TRACE(when);
+  EXPECT_EQ(after.program, 0);
+  GLStateSnapshot expected = before;
+  expected.program = 0;
+  const auto expectedPieces = expected.pieces();
+  const auto afterPieces = after.pieces();
+  for (std::size_t i = 0; i < expectedPieces.size(); ++i)
+    EXPECT_EQ(afterPieces[i].second, expectedPieces[i].second) << expectedPieces[i].first;
 }
 
 // A host with its own habits: a read framebuffer apart from the draw one, a

@@ -69,7 +69,7 @@ void drawThrough(ffglex::FullscreenQuad& quad, ffglex::ShaderProgram& program, f
   quad.draw();
 }
 
-void clearTarget(ffglex::RenderTarget& target, const std::array<float, 4>& colour) {
+void clearTarget(const ffglex::RenderTarget& target, const std::array<float, 4>& colour) {
   ffglex::ScopedFramebufferBinding framebuffer(target.framebufferName());
   glClearColor(colour[0], colour[1], colour[2], colour[3]);
   glClear(GL_COLOR_BUFFER_BIT);

@@ -49,7 +49,7 @@ std::array<float, 4> drawColourAndReadFirstTexel(ffglex::ShaderProgram& program,
 void drawThrough(ffglex::FullscreenQuad& quad, ffglex::ShaderProgram& program, ffglex::RenderTarget& target);
 
 // Fills `target` with one colour.
-void clearTarget(ffglex::RenderTarget& target, const std::array<float, 4>& colour);
+void clearTarget(const ffglex::RenderTarget& target, const std::array<float, 4>& colour);
 
 // Runs `body` with standard output captured and answers what it wrote.
 template <class Body>

@@ -92,27 +92,114 @@ TEST_F(ShaderProgramTest, OneCharacterOfDifferenceMakesAnotherEntry) {
   EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore);
 }
 
-TEST_F(ShaderProgramTest, VanishedProgramIsRebuiltBesideItsStaleEntry) {
+// A program made behind the registry's back, as a host would make its own.
+GLuint linkHostProgram() {
+  const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+  const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+  glShaderSource(vertex, 1, &kPassThroughVS, nullptr);
+  glShaderSource(fragment, 1, &kColourFS, nullptr);
+  glCompileShader(vertex);
+  glCompileShader(fragment);
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  return program;
+}
+
+bool isLinkedProgram(GLuint program) {
+  if (!glIsProgram(program)) return false;
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  return linked == GL_TRUE;
+}
+
+// A name that vanished may come back as someone else's program (drivers may
+// reuse names; this one's answer is recorded). Neither the holders of the
+// vanished entry nor the registry may delete it then.
+TEST_F(ShaderProgramTest, VanishedProgramIsDroppedAndItsHoldersDeleteNothing) {
   ffglex::ShaderProgram lost;
+  ffglex::ShaderProgram lostToo;
   ASSERT_TRUE(lost.compile(kPassThroughVS, kColourFS));
+  ASSERT_TRUE(lostToo.compile(kPassThroughVS, kColourFS));
   const GLuint vanished = lost.programId();
   glDeleteProgram(vanished);  // as a context reset would
   ASSERT_FALSE(glIsProgram(vanished));
 
+  // The look-up finds the entry vanished, drops it and builds afresh.
   ffglex::ShaderProgram rebuilt;
   ASSERT_TRUE(rebuilt.compile(kPassThroughVS, kColourFS));
-  EXPECT_NE(rebuilt.programId(), vanished);
   EXPECT_TRUE(glIsProgram(rebuilt.programId()));
-  EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore + 2);
+  EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore + 1);
   EXPECT_EQ(ffglex::programRegistryRefCount(rebuilt.programId()), 1);
   expectDrawsColour(rebuilt, 0.5f);
 
-  // Giving back the stale entry must not touch the rebuilt program.
   lost.release();
+  const GLuint hostProgram = linkHostProgram();
+  RecordProperty("RebuiltReusedTheName", rebuilt.programId() == vanished ? "yes" : "no");
+  RecordProperty("HostProgramReusedTheName", hostProgram == vanished ? "yes" : "no");
+  lostToo.release();
+
+  EXPECT_FALSE(lost.isReady());
+  EXPECT_FALSE(lostToo.isReady());
+  EXPECT_TRUE(isLinkedProgram(hostProgram));
   EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore + 1);
+  EXPECT_EQ(ffglex::programRegistryRefCount(rebuilt.programId()), 1);
   expectDrawsColour(rebuilt, 0.25f);
   rebuilt.release();
   EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore);
+  glDeleteProgram(hostProgram);
+}
+
+// The first release after the name vanished finds it so, before any look-up.
+TEST_F(ShaderProgramTest, ReleaseThatFindsTheProgramVanishedDropsTheEntry) {
+  ffglex::ShaderProgram lost;
+  ffglex::ShaderProgram lostToo;
+  ASSERT_TRUE(lost.compile(kPassThroughVS, kColourFS));
+  ASSERT_TRUE(lostToo.compile(kPassThroughVS, kColourFS));
+  glDeleteProgram(lost.programId());
+
+  lost.release();
+  EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore);
+  const GLuint hostProgram = linkHostProgram();
+  lostToo.release();
+  EXPECT_TRUE(isLinkedProgram(hostProgram));
+  EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore);
+
+  // The same sources build afresh.
+  ffglex::ShaderProgram rebuilt;
+  ASSERT_TRUE(rebuilt.compile(kPassThroughVS, kColourFS));
+  EXPECT_EQ(ffglex::programRegistryRefCount(rebuilt.programId()), 1);
+  expectDrawsColour(rebuilt, 0.75f);
+  rebuilt.release();
+  EXPECT_TRUE(isLinkedProgram(hostProgram));
+  glDeleteProgram(hostProgram);
+}
+
+// Program names are per context: the same number in another context is
+// another program, which a release made there must leave alone.
+TEST_F(ShaderProgramTest, ReleaseWithAnotherContextCurrentDeletesNothingThere) {
+  ffglex::ShaderProgram program;
+  ASSERT_TRUE(program.compile(kPassThroughVS, kColourFS));
+  const GLuint name = program.programId();
+  std::vector<GLuint> madeThere;
+  {
+    gltests::ContextSwitch other(&gltests::otherContext());
+    // Names there count up on their own: make programs until one has ours.
+    while (madeThere.size() < 4096 && (madeThere.empty() || madeThere.back() < name))
+      madeThere.push_back(linkHostProgram());
+    ASSERT_EQ(madeThere.back(), name) << "the other context never gave out the same name";
+    program.release();
+    EXPECT_TRUE(isLinkedProgram(name));
+    for (GLuint made : madeThere) glDeleteProgram(made);
+  }
+  EXPECT_FALSE(program.isReady());
+  EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore);
+  // Left to its own context, which is where it could be deleted.
+  EXPECT_TRUE(glIsProgram(name));
+  glDeleteProgram(name);
 }
 
 TEST_F(ShaderProgramTest, GeometryStageTakesPartInTheProgramAndItsKey) {
@@ -189,6 +276,26 @@ TEST_P(ShaderBuildFailureTest, LogsOneLineWithTheStageAndEndsEmpty) {
   ASSERT_TRUE(program.compile(kPassThroughVS, kColourFS));
   expectDrawsColour(program, 1.0f);
   program.release();
+}
+
+// The error's own line keeps its words; the line after it says whose program
+// failed, and a program without a name adds no such line.
+TEST_P(ShaderBuildFailureTest, NamedProgramIsNamedOnTheLineAfterTheError) {
+  const BuildFailure& failure = GetParam();
+  ffglex::ShaderProgram unnamed;
+  ffglex::ShaderProgram named("mask");
+  auto failedBuildLog = [&](ffglex::ShaderProgram& program) {
+    return gltests::capturedStdout(
+        [&] { EXPECT_FALSE(program.compile(failure.vertex, failure.geometry, failure.fragment)); });
+  };
+  const std::string unnamedOutput = failedBuildLog(unnamed);
+  const std::string namedOutput = failedBuildLog(named);
+
+  EXPECT_EQ(unnamedOutput.find("program: "), std::string::npos) << unnamedOutput;
+  ASSERT_EQ(namedOutput.rfind(failure.expectedPrefix, 0), 0u) << namedOutput;
+  // Exactly the unnamed output, then one more line.
+  EXPECT_EQ(namedOutput, unnamedOutput + "program: mask\n");
+  EXPECT_EQ(named.name(), "mask");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShaderBuildFailureTest, ::testing::ValuesIn(kBuildFailures),
