@@ -4,6 +4,7 @@
 
 #include "gl/EffectScaffold.h"
 #include "gl/ScopedGuards.h"
+#include "gl/ScopedPassState.h"
 #include "host/ParamDisplay.h"
 #include "host/ParamUniforms.h"
 
@@ -169,9 +170,11 @@ FFResult Plugin::ReleaseGL() {
 }
 
 FFResult Plugin::ProcessFrame(const FrameInput& frameInput) {
+  // Whatever the host left on, every pass draws alike; all of the host's
+  // state, its program included, is back when the frame returns.
+  const ffglex::ScopedPassState passState;
   clock.Advance(hostTime);
   copyFFTInputs();
-  // Leaves no program current however the frame ends.
   ffglex::ScopedProgramUse programUse(mainProgram.programId());
   sendDefaultUniforms(mainProgram);
   sendParameterUniforms(mainProgram);

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "gl/ScopedGuards.h"
-#include "gl/ScopedPassState.h"
 #include "pipeline/FrameDecisions.h"
 
 namespace pipeline {
@@ -318,7 +317,6 @@ class FrameDriver {
 
 bool runFrame(FieldPipeline& fields, const FrameContext& context) {
   if (!context.frameInput || !context.mainProgram || !context.quad) return false;
-  const ffglex::ScopedPassState passState;  // whatever the host left on, every pass draws alike
   FrameDriver driver(fields, context);
   return driver.run();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of GL state a host cares about around a frame call, taken in one
 // go, and the checks that a frame left them as the host had them: its own
-// framebuffers, viewport and blend/depth settings, program 0 and no texture
+// framebuffers, viewport, blend/depth settings and program, and no texture
 // on any of the first 16 units; or, for a host that left all sorts of state
 // on, every piece as it was.
 #include <gtest/gtest.h>
@@ -128,7 +128,7 @@ inline void expectSameHostState(const GLStateSnapshot& before, const GLStateSnap
   EXPECT_EQ(after.drawFramebuffer, before.drawFramebuffer);
   EXPECT_EQ(after.readFramebuffer, before.readFramebuffer);
   EXPECT_EQ(after.viewport, before.viewport);
-  EXPECT_EQ(after.program, 0);
+  EXPECT_EQ(after.program, before.program);
   for (int unit = 0; unit < 16; ++unit) EXPECT_EQ(after.unitTextures[unit], 0) << "texture unit " << unit;
   EXPECT_EQ(after.blend, before.blend);
   EXPECT_EQ(after.blendSrcRGB, before.blendSrcRGB);
@@ -141,15 +141,12 @@ inline void expectSameHostState(const GLStateSnapshot& before, const GLStateSnap
   EXPECT_EQ(after.depthFunc, before.depthFunc);
 }
 
-// Every piece as the host had it. The program is the one exception: the
-// frame call leaves none current, whatever the host had.
+// Every piece as the host had it, its program included.
 inline void expectEveryPieceAsTheHostHadIt(const GLStateSnapshot& before, const GLStateSnapshot& after,
                                            const std::string& when) {
   SCOPED_TRACE(when);
-  EXPECT_EQ(after.program, 0);
-  GLStateSnapshot expected = before;
-  expected.program = 0;
-  const auto expectedPieces = expected.pieces();
+  EXPECT_EQ(after.program, before.program);
+  const auto expectedPieces = before.pieces();
   const auto afterPieces = after.pieces();
   for (std::size_t i = 0; i < expectedPieces.size(); ++i)
     EXPECT_EQ(afterPieces[i].second, expectedPieces[i].second) << expectedPieces[i].first;
