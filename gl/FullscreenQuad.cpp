@@ -35,6 +35,8 @@ FullscreenQuad& FullscreenQuad::operator=(FullscreenQuad&& other) noexcept {
 }
 
 bool FullscreenQuad::create() {
+  // A quad that exists stays as it is: making new names would lose the old ones.
+  if (exists()) return true;
   glGenVertexArrays(1, &vertexArray);
   glGenBuffers(1, &vertexBuffer);
   if (!vertexArray || !vertexBuffer) {

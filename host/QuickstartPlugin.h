@@ -78,7 +78,7 @@ class Plugin : public CFFGLPlugin {
   std::string fragmentBody;
   std::vector<std::shared_ptr<Param>> params;
   std::vector<std::pair<std::shared_ptr<ParamFFT>, FFTAnalysis>> fftParams;
-  ffglex::ShaderProgram mainProgram;
+  ffglex::ShaderProgram mainProgram{"main"};
   ffglex::FullscreenQuad quad;
   FrameClock clock;
   std::string fragmentPreamble;

@@ -69,6 +69,20 @@ TEST_F(FullscreenQuadTest, CreatingAndDrawingLeaveNothingBound) {
   quad.release();  // twice is harmless
 }
 
+TEST_F(FullscreenQuadTest, CreatingAgainKeepsTheNamesItHas) {
+  ffglex::FullscreenQuad quad;
+  ASSERT_TRUE(quad.create());
+  const GLuint vertexArray = quad.vertexArrayName();
+  const GLuint vertexBuffer = quad.vertexBufferName();
+  ASSERT_TRUE(quad.create());
+  EXPECT_EQ(quad.vertexArrayName(), vertexArray);
+  EXPECT_EQ(quad.vertexBufferName(), vertexBuffer);
+  quad.release();
+  // One release leaves nothing behind.
+  EXPECT_FALSE(glIsVertexArray(vertexArray));
+  EXPECT_FALSE(glIsBuffer(vertexBuffer));
+}
+
 TEST_F(FullscreenQuadTest, QuadWithoutGLObjectsDrawsNothing) {
   ASSERT_TRUE(program.compile(gltests::kPassThroughVS, gltests::kColourFS));
   {

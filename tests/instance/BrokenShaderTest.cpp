@@ -37,8 +37,9 @@ TEST_F(PluginHostTest, FragmentCodeThatFailsToCompileFailsCreationAndLeavesNoGLO
   EXPECT_EQ(result, FF_FAIL);
   EXPECT_FALSE(instance);
   EXPECT_TRUE(hasLineStartingWith(printed, "Fragment Shader error: ")) << printed;
-  // The driver's own message follows the prefix.
+  // The driver's own message follows the prefix, then the program's name.
   EXPECT_NE(printed.find("undeclaredGain"), std::string::npos) << printed;
+  EXPECT_TRUE(hasLineStartingWith(printed, "program: main")) << printed;
   EXPECT_EQ(GLObjectCensus::take().addedSince(before), "");
 
   // A second attempt fails the same way: nothing half-made was kept for reuse.
