@@ -13,7 +13,9 @@
 namespace instancetest {
 namespace {
 
-constexpr int kSize = 4;
+// Wide and low: the plug-in's analysis fields follow the output's aspect.
+constexpr int kWidth = 16;
+constexpr int kHeight = 4;
 
 struct BrokenInputCase {
   const char* name;
@@ -37,9 +39,9 @@ class FrameInputFailureTest : public PluginHostTest, public ::testing::WithParam
     PluginHostTest::SetUp();
     plugin = pluginAt(GetParam().path);
     ASSERT_NE(plugin, nullptr);
-    ASSERT_TRUE(input.createRGBA8({kSize, kSize, kSize, kSize}, blockPictureRGBA8(kSize, kSize)));
-    ASSERT_TRUE(output.create(kSize, kSize));
-    instance = plugin->instantiate(HostViewport{0, 0, kSize, kSize});
+    ASSERT_TRUE(input.createRGBA8({kWidth, kHeight, kWidth, kHeight}, blockPictureRGBA8(kWidth, kHeight)));
+    ASSERT_TRUE(output.create(kWidth, kHeight));
+    instance = plugin->instantiate(HostViewport{0, 0, kWidth, kHeight});
     ASSERT_TRUE(instance);
   }
 
@@ -58,7 +60,7 @@ class FrameInputFailureTest : public PluginHostTest, public ::testing::WithParam
 TEST_P(FrameInputFailureTest, BrokenRecordsAnswerFailureAndLeaveTheOutputUntouched) {
   const std::vector<std::uint8_t> sentinel = [] {
     std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < kSize * kSize; ++i) pixels.insert(pixels.end(), {51, 102, 153, 204});
+    for (int i = 0; i < kWidth * kHeight; ++i) pixels.insert(pixels.end(), {51, 102, 153, 204});
     return pixels;
   }();
 
@@ -86,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Modules, FrameInputFailureTest, ::testing::ValuesIn(kAl
 TEST_F(PluginHostTest, FrameCallWithoutRecordOrInstanceFails) {
   const hostkit::PluginLibrary* plugin = pluginAt(VYX_GLOWFIGURES_PATH);
   ASSERT_NE(plugin, nullptr);
-  hostkit::PluginInstance instance = plugin->instantiate(HostViewport{0, 0, kSize, kSize});
+  hostkit::PluginInstance instance = plugin->instantiate(HostViewport{0, 0, kWidth, kHeight});
   ASSERT_TRUE(instance);
   EXPECT_EQ(plugin->processFrame(instance, nullptr), FF_FAIL);
 
