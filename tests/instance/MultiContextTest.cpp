@@ -12,9 +12,6 @@
 namespace instancetest {
 namespace {
 
-// Wide and low: the plug-in's analysis fields follow the output's aspect.
-constexpr int kWidth = 24;
-constexpr int kHeight = 6;
 
 struct ContextHost {
   std::unique_ptr<hostkit::HeadlessContext> context;
@@ -25,7 +22,7 @@ struct ContextHost {
 };
 
 std::vector<std::uint8_t> picture(int variant) {
-  auto pixels = blockPictureRGBA8(kWidth, kHeight);
+  auto pixels = blockPictureRGBA8(kFrameWidth, kFrameHeight);
   // A different picture per context: swap the colour channels around.
   if (variant == 1)
     for (std::size_t texel = 0; texel < pixels.size(); texel += 4) std::swap(pixels[texel], pixels[texel + 2]);
@@ -44,9 +41,9 @@ TEST_P(MultiContextTest, InstancesInTwoContextsEachRenderTheirOwnInput) {
     host.context = makeCurrentContext();
     ASSERT_NE(host.context, nullptr);
     host.picture = picture(i);
-    ASSERT_TRUE(host.input.createRGBA8({kWidth, kHeight, kWidth, kHeight}, host.picture));
-    ASSERT_TRUE(host.output.create(kWidth, kHeight));
-    host.instance = plugin->instantiate(HostViewport{0, 0, kWidth, kHeight});
+    ASSERT_TRUE(host.input.createRGBA8({kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight}, host.picture));
+    ASSERT_TRUE(host.output.create(kFrameWidth, kFrameHeight));
+    host.instance = plugin->instantiate(HostViewport{0, 0, kFrameWidth, kFrameHeight});
     ASSERT_TRUE(host.instance) << "context " << i;
   }
 
