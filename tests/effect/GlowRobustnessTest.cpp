@@ -12,14 +12,14 @@
 namespace glowtest {
 namespace {
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 8;
+constexpr int kStageWidth = 240;
+constexpr int kStageHeight = 8;
 
 // A figure that moves sideways by two pixels a frame, so the motion, physics
 // and reveal passes all have something to do.
 Picture movingFigure(int frame) {
   const float colour[3] = {0.9f, 0.4f, 0.2f};
-  return discPicture(kWidth, kHeight, 100.0f + 2.0f * frame, 4.0f, 24.0f, colour);
+  return discPicture(kStageWidth, kStageHeight, 100.0f + 2.0f * frame, 4.0f, 24.0f, colour);
 }
 
 // The extreme values a host may send, per parameter (option lists: the last index).
@@ -53,7 +53,7 @@ std::string premultipliedProblem(const Picture& picture) {
 
 TEST_F(GlowModuleTest, EveryParameterAtItsMinimumDefaultAndMaximumGivesPremultipliedOutput) {
   const hostkit::PluginLibrary& module = glowModule();
-  GlowRig rig(kWidth, kHeight);
+  GlowRig rig(kStageWidth, kStageHeight);
   ASSERT_TRUE(rig.ok());
   int frame = 0;
   auto run = [&](int count) {
@@ -83,7 +83,7 @@ TEST_F(GlowModuleTest, EveryParameterAtItsMinimumDefaultAndMaximumGivesPremultip
 }
 
 TEST_F(GlowModuleTest, NonFiniteGridAndMaterialValuesDrawTheDefaultPicture) {
-  GlowRig rig(kWidth, kHeight);
+  GlowRig rig(kStageWidth, kStageHeight);
   ASSERT_TRUE(rig.ok());
   ASSERT_TRUE(rig.setInput(movingFigure(0)));
   rig.frames(3);
@@ -111,7 +111,7 @@ TEST_F(GlowModuleTest, NonFiniteGridAndMaterialValuesDrawTheDefaultPicture) {
 }
 
 TEST_F(GlowModuleTest, ValuesOutsideAControlsRangeDrawLikeTheNearestValueInside) {
-  GlowRig rig(kWidth, kHeight);
+  GlowRig rig(kStageWidth, kStageHeight);
   ASSERT_TRUE(rig.ok());
   // A still figure: once warmed up, every frame is the same picture, so two
   // frames differ only by the value under test.
@@ -159,13 +159,13 @@ std::vector<GLuint> livePrograms() {
 }
 
 TEST_F(GlowModuleTest, TwoInstancesInOneContextShareProgramsAndDrawTheSameFrames) {
-  GlowRig first(kWidth, kHeight);
+  GlowRig first(kStageWidth, kStageHeight);
   ASSERT_TRUE(first.ok());
   ASSERT_TRUE(first.setInput(movingFigure(0)));
   first.frames(1);
   const std::vector<GLuint> programsOfOne = livePrograms();
 
-  GlowRig second(kWidth, kHeight);
+  GlowRig second(kStageWidth, kStageHeight);
   ASSERT_TRUE(second.ok());
   ASSERT_TRUE(second.setInput(movingFigure(0)));
   second.frames(1);
@@ -183,7 +183,7 @@ TEST_F(GlowModuleTest, TwoInstancesInOneContextShareProgramsAndDrawTheSameFrames
 
 TEST_F(GlowModuleTest, AnInstanceMadeAgainDrawsTheSameFrames) {
   auto render = [] {
-    GlowRig rig(kWidth, kHeight);
+    GlowRig rig(kStageWidth, kStageHeight);
     EXPECT_TRUE(rig.ok());
     for (int frame = 0; frame < 4; ++frame) {
       EXPECT_TRUE(rig.setInput(movingFigure(frame)));

@@ -13,7 +13,7 @@ struct DetectionCase {
   bool generic;
 };
 
-const DetectionCase kCases[] = {
+const DetectionCase kDetectionCases[] = {
     {"", true},
     {"void main() { fragColor = srcPM(uv); }", true},
     {"uniform float Inertia; float k = Inertia;", true},  // the parameter uniform does not count
@@ -35,6 +35,6 @@ TEST_P(GenericInertiaDetection, FollowsTheByteSearch) {
   EXPECT_EQ(fxassembly::DetectGenericInertia(GetParam().code), GetParam().generic) << GetParam().code;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GenericInertiaDetection, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, GenericInertiaDetection, ::testing::ValuesIn(kDetectionCases));
 
 }  // namespace

@@ -65,7 +65,7 @@ struct MainSourceCase {
 
 void PrintTo(const MainSourceCase& c, std::ostream* os) { *os << c.what; }
 
-const MainSourceCase kCases[] = {
+const MainSourceCase kMainSourceCases[] = {
     {"all switches off", {}, kAllOff, kUniforms, kEffect, kEffectInMain},
     {"generic inertia only",
      {true, false, false},
@@ -142,6 +142,6 @@ TEST_P(MainSource, IsTheChunksInOrder) {
   EXPECT_EQ(AssembleMainSource(parts), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MainSource, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, MainSource, ::testing::ValuesIn(kMainSourceCases));
 
 }  // namespace

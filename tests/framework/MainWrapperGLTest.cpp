@@ -139,7 +139,7 @@ const MainSwitches kReliefOnly{false, true, false};
 const MainSwitches kRevealOnly{false, false, true};
 const MainSwitches kAllOn{true, true, true};
 
-const WrapperCase kCases[] = {
+const WrapperCase kWrapperCases[] = {
     {"inertia moves the sampling point against the displacement", kCoordinateEffect, kInertiaOnly,
      Inertia(1.0f, 0.01f, 0.0f), {0.245f, 0.25f, 0.25f, 1.0f}},
     {"inertia scales the displacement", kCoordinateEffect, kInertiaOnly, Inertia(0.5f, 0.01f, 0.0f),
@@ -255,7 +255,7 @@ TEST_P(MainWrapperCases, WritesTheExpectedTexel) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(result[i], c.expected[i], 1e-4f) << c.what << ", component " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MainWrapperCases, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, MainWrapperCases, ::testing::ValuesIn(kWrapperCases));
 
 TEST_F(MainWrapperOnGL, EverySwitchCombinationCompiles) {
   for (int bits = 0; bits < 8; ++bits) {

@@ -16,7 +16,7 @@ using fxassembly::MainSwitches;
 // An effect in the style the framework expects: a SETUP macro reading i_uv,
 // library calls and math that the rewrite routes to the safe forms, and the
 // optional pre and state functions guarded as effects do.
-const char kEffect[] = R"(
+const char kFrameworkStyleEffect[] = R"(
 uniform vec4 effectColour;
 #define SETUP vec2 uv = i_uv / maxUV; vec4 s4 = srcPM(uv); float L = luma(srcRGB(uv));
 vec4 fxPre(vec2 uv) { return vec4(fbm2(uv * 4.0), pow(uv.x, 0.5), 0.0, 1.0); }
@@ -35,7 +35,7 @@ void main()
 )";
 
 // The scaffold's preamble.
-const char kPreamble[] =
+const char kScaffoldPreamble[] =
     "#version 410 core\nout vec4 fragColor;\nuniform vec2 resolution;\nuniform float time;\n"
     "uniform float deltaTime;\nuniform int frame;\nuniform float bpm;\nuniform float phase;\n"
     "in vec2 i_uv;\nuniform sampler2D inputTexture;\n";
@@ -57,16 +57,18 @@ std::string FrameworkUniforms(const MainSwitches& switches) {
 std::string MainSource(const MainSwitches& switches) {
   const std::string uniforms = FrameworkUniforms(switches);
   fxassembly::MainSourceParts parts;
-  parts.preamble = kPreamble;
+  parts.preamble = kScaffoldPreamble;
   parts.parameterUniforms = uniforms;
   parts.switches = switches;
   parts.library = kCommonFS;
-  parts.effectCode = kEffect;
+  parts.effectCode = kFrameworkStyleEffect;
   return fxassembly::AssembleMainSource(parts);
 }
 
 // The side passes get the preamble and uniforms from the scaffold when built.
-std::string SidePassSource(const std::string& text) { return kPreamble + FrameworkUniforms(MainSwitches{}) + text; }
+std::string SidePassSource(const std::string& text) {
+  return kScaffoldPreamble + FrameworkUniforms(MainSwitches{}) + text;
+}
 
 class RealLibraryOnGL : public frameworktest::OnePixelDraw {};
 
@@ -83,8 +85,8 @@ TEST_F(RealLibraryOnGL, MainTextCompilesForEverySwitchCombination) {
 }
 
 TEST_F(RealLibraryOnGL, PreAndStateTextsCompile) {
-  const std::string pre = SidePassSource(fxassembly::AssemblePreText(kEffect, kCommonFS));
-  const std::string state = SidePassSource(fxassembly::AssembleStateText(kEffect, kCommonFS));
+  const std::string pre = SidePassSource(fxassembly::AssemblePreText(kFrameworkStyleEffect, kCommonFS));
+  const std::string state = SidePassSource(fxassembly::AssembleStateText(kFrameworkStyleEffect, kCommonFS));
   ffglex::ShaderProgram preProgram;
   ffglex::ShaderProgram stateProgram;
   EXPECT_TRUE(preProgram.compile(frameworktest::kEffectVertexShader, pre.c_str()));

@@ -21,7 +21,7 @@ struct SafeMathCase {
 
 const float kPi = 3.14159265f;
 
-const SafeMathCase kCases[] = {
+const SafeMathCase kSafeMathOnGLCases[] = {
     {"smoothstep with reversed edges ramps down",
      "vec4(fxSmoothstep(p.y, p.x, p.z), fxSmoothstep(p.y, p.x, p.x), fxSmoothstep(p.y, p.x, p.y),"
      " fxSmoothstep(p.y, p.x, 0.5))",
@@ -87,6 +87,6 @@ TEST_P(SafeMathOnGL, GivesTheSafeResult) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SafeMathOnGL, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, SafeMathOnGL, ::testing::ValuesIn(kSafeMathOnGLCases));
 
 }  // namespace

@@ -13,15 +13,15 @@ namespace {
 
 using fxassembly::RewriteSafeMath;
 
-const std::string kLibrary = "\nfloat libCurve(float x) { return pow(x, 2.0) + i_uv.x; }\n";
-const std::string kLibraryRewritten = "\nfloat libCurve(float x) { return fxPow(x, 2.0) + i_uv.x; }\n";
+const std::string kSidePassLibrary = "\nfloat libCurve(float x) { return pow(x, 2.0) + i_uv.x; }\n";
+const std::string kSidePassLibraryRewritten = "\nfloat libCurve(float x) { return fxPow(x, 2.0) + i_uv.x; }\n";
 
-const std::string kEffect =
+const std::string kSidePassEffect =
     "vec4 fxPre(vec2 uv) { return vec4(sqrt(uv.x)); }\n"
     "vec4 fxState(vec2 uv) { return vec4(log(uv.y)); }\n"
     "void main() { fragColor = fxPre(i_uv / maxUV); }\n"
     "void main() {}\n";
-const std::string kEffectSetAside =
+const std::string kSidePassEffectSetAside =
     "vec4 fxPre(vec2 uv) { return vec4(fxSqrt(uv.x)); }\n"
     "vec4 fxState(vec2 uv) { return vec4(fxLog(uv.y)); }\n"
     "void fxUnusedMainVyx() { fragColor = fxPre(i_uv / maxUV); }\n"
@@ -52,12 +52,13 @@ class SidePassText : public ::testing::TestWithParam<SidePass> {};
 TEST_P(SidePassText, IsDeclarationsSafeMathLibraryEffectAndPassMain) {
   const SidePass& pass = GetParam();
   const std::string expected =
-      std::string(pass.declarations) + kSafeMathFS + kLibraryRewritten + kEffectSetAside + pass.passMain;
-  EXPECT_EQ(pass.assemble(kEffect, kLibrary), expected);
+      std::string(pass.declarations) + kSafeMathFS + kSidePassLibraryRewritten + kSidePassEffectSetAside +
+      pass.passMain;
+  EXPECT_EQ(pass.assemble(kSidePassEffect, kSidePassLibrary), expected);
 }
 
 TEST_P(SidePassText, CarriesNoMainProgramDefines) {
-  const std::string text = GetParam().assemble(kEffect, kLibrary);
+  const std::string text = GetParam().assemble(kSidePassEffect, kSidePassLibrary);
   EXPECT_EQ(text.find("FX_GENERIC_INERTIA"), std::string::npos);
   EXPECT_EQ(text.find("FX_MAKE_3D"), std::string::npos);
   EXPECT_EQ(text.find("FX_MOTION_REVEAL"), std::string::npos);

@@ -22,7 +22,7 @@ struct RenderCase {
   bool halfSizeOutput;  // viewport half the visible picture in each direction
 };
 
-const RenderCase kCases[] = {
+const RenderCase kRenderCases[] = {
     {"RGBA8", GL_RGBA8, {8, 8, 8, 8}, false},
     {"RGBA16F", GL_RGBA16F, {8, 4, 8, 4}, false},
     {"RGBA32F", GL_RGBA32F, {6, 6, 6, 6}, false},
@@ -89,7 +89,7 @@ TEST_P(DefaultRenderTest, OutputIsTheVisiblePictureScaledToTheViewport) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, DefaultRenderTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Inputs, DefaultRenderTest, ::testing::ValuesIn(kRenderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

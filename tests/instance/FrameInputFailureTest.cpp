@@ -13,7 +13,6 @@
 namespace instancetest {
 namespace {
 
-constexpr int kSize = 4;
 
 struct BrokenInputCase {
   const char* name;
@@ -21,7 +20,7 @@ struct BrokenInputCase {
   std::function<void(HostTexture& texture, FrameInput& record)> spoil;
 };
 
-const BrokenInputCase kCases[] = {
+const BrokenInputCase kBrokenInputCases[] = {
     {"NoInputs", [](HostTexture&, FrameInput& record) { record.inputCount = 0; }},
     {"CountWithNullArray", [](HostTexture&, FrameInput& record) { record.inputTextures = nullptr; }},
     {"NullInputPointer", [](HostTexture&, FrameInput& record) { record.inputTextures[0] = nullptr; }},
@@ -37,9 +36,10 @@ class FrameInputFailureTest : public PluginHostTest, public ::testing::WithParam
     PluginHostTest::SetUp();
     plugin = pluginAt(GetParam().path);
     ASSERT_NE(plugin, nullptr);
-    ASSERT_TRUE(input.createRGBA8({kSize, kSize, kSize, kSize}, blockPictureRGBA8(kSize, kSize)));
-    ASSERT_TRUE(output.create(kSize, kSize));
-    instance = plugin->instantiate(HostViewport{0, 0, kSize, kSize});
+    ASSERT_TRUE(input.createRGBA8({kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight},
+                                  blockPictureRGBA8(kFrameWidth, kFrameHeight)));
+    ASSERT_TRUE(output.create(kFrameWidth, kFrameHeight));
+    instance = plugin->instantiate(HostViewport{0, 0, kFrameWidth, kFrameHeight});
     ASSERT_TRUE(instance);
   }
 
@@ -58,11 +58,11 @@ class FrameInputFailureTest : public PluginHostTest, public ::testing::WithParam
 TEST_P(FrameInputFailureTest, BrokenRecordsAnswerFailureAndLeaveTheOutputUntouched) {
   const std::vector<std::uint8_t> sentinel = [] {
     std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < kSize * kSize; ++i) pixels.insert(pixels.end(), {51, 102, 153, 204});
+    for (int i = 0; i < kFrameWidth * kFrameHeight; ++i) pixels.insert(pixels.end(), {51, 102, 153, 204});
     return pixels;
   }();
 
-  for (const BrokenInputCase& brokenCase : kCases) {
+  for (const BrokenInputCase& brokenCase : kBrokenInputCases) {
     SCOPED_TRACE(brokenCase.name);
     // A sound frame first, so each failure follows a drawn frame.
     hostkit::HostFrameInput goodFrame({input.record()});
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Modules, FrameInputFailureTest, ::testing::ValuesIn(kAl
 TEST_F(PluginHostTest, FrameCallWithoutRecordOrInstanceFails) {
   const hostkit::PluginLibrary* plugin = pluginAt(VYX_GLOWFIGURES_PATH);
   ASSERT_NE(plugin, nullptr);
-  hostkit::PluginInstance instance = plugin->instantiate(HostViewport{0, 0, kSize, kSize});
+  hostkit::PluginInstance instance = plugin->instantiate(HostViewport{0, 0, kFrameWidth, kFrameHeight});
   ASSERT_TRUE(instance);
   EXPECT_EQ(plugin->processFrame(instance, nullptr), FF_FAIL);
 

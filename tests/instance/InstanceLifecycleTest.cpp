@@ -18,8 +18,7 @@ namespace {
 
 using hostkit::PluginInstance;
 
-constexpr int kSize = 8;
-constexpr HostViewport kViewport{0, 0, kSize, kSize};
+constexpr HostViewport kViewport{0, 0, kFrameWidth, kFrameHeight};
 
 class InstanceLifecycleTest : public PluginHostTest, public ::testing::WithParamInterface<PluginModule> {
  protected:
@@ -31,9 +30,10 @@ class InstanceLifecycleTest : public PluginHostTest, public ::testing::WithParam
 
   // Input and output textures of the host, made before any census is taken.
   void makeHostTargets() {
-    ASSERT_TRUE(input.createRGBA8({kSize, kSize, kSize, kSize}, blockPictureRGBA8(kSize, kSize)));
-    ASSERT_TRUE(output.create(kSize, kSize));
-    ASSERT_TRUE(otherFramebuffer.create(kSize, kSize));
+    ASSERT_TRUE(input.createRGBA8({kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight},
+                                  blockPictureRGBA8(kFrameWidth, kFrameHeight)));
+    ASSERT_TRUE(output.create(kFrameWidth, kFrameHeight));
+    ASSERT_TRUE(otherFramebuffer.create(kFrameWidth, kFrameHeight));
     frame = hostkit::HostFrameInput({input.record()});
   }
 
@@ -93,7 +93,7 @@ TEST_P(InstanceLifecycleTest, FrameKeepsHostFramebuffersAndViewportAndLeavesNoPr
   // viewport of its choosing.
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output.framebufferName());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, otherFramebuffer.framebufferName());
-  glViewport(1, 2, kSize - 3, kSize - 4);
+  glViewport(1, 2, kFrameWidth - 3, kFrameHeight - 4);
   ASSERT_EQ(plugin->processFrame(instance, frame.record()), FF_SUCCESS);
 
   GLint draw = 0, read = 0, program = -1, viewport[4] = {};
@@ -106,8 +106,8 @@ TEST_P(InstanceLifecycleTest, FrameKeepsHostFramebuffersAndViewportAndLeavesNoPr
   EXPECT_EQ(program, 0);
   EXPECT_EQ(viewport[0], 1);
   EXPECT_EQ(viewport[1], 2);
-  EXPECT_EQ(viewport[2], kSize - 3);
-  EXPECT_EQ(viewport[3], kSize - 4);
+  EXPECT_EQ(viewport[2], kFrameWidth - 3);
+  EXPECT_EQ(viewport[3], kFrameHeight - 4);
 }
 
 TEST_P(InstanceLifecycleTest, DestroyingAnInstanceReleasesEveryGLObjectItMade) {
@@ -142,7 +142,7 @@ TEST_P(InstanceLifecycleTest, ReleaseIsCompleteForEachOfTwoInstancesInOneContext
   output.clear(0, 0, 0, 0);
   ASSERT_EQ(hostkit::runHostFrame(*plugin, instance, frame, output), FF_SUCCESS);
   if (GetParam().drawsInputUnchanged) {
-    EXPECT_EQ(firstDifference(output.readRGBA8(), blockPictureRGBA8(kSize, kSize), 1), -1);
+    EXPECT_EQ(firstDifference(output.readRGBA8(), blockPictureRGBA8(kFrameWidth, kFrameHeight), 1), -1);
   }
 
   EXPECT_EQ(plugin->deinstantiate(instance), FF_SUCCESS);

@@ -12,7 +12,6 @@
 namespace instancetest {
 namespace {
 
-constexpr int kSize = 6;
 
 struct ContextHost {
   std::unique_ptr<hostkit::HeadlessContext> context;
@@ -23,7 +22,7 @@ struct ContextHost {
 };
 
 std::vector<std::uint8_t> picture(int variant) {
-  auto pixels = blockPictureRGBA8(kSize, kSize);
+  auto pixels = blockPictureRGBA8(kFrameWidth, kFrameHeight);
   // A different picture per context: swap the colour channels around.
   if (variant == 1)
     for (std::size_t texel = 0; texel < pixels.size(); texel += 4) std::swap(pixels[texel], pixels[texel + 2]);
@@ -42,9 +41,9 @@ TEST_P(MultiContextTest, InstancesInTwoContextsEachRenderTheirOwnInput) {
     host.context = makeCurrentContext();
     ASSERT_NE(host.context, nullptr);
     host.picture = picture(i);
-    ASSERT_TRUE(host.input.createRGBA8({kSize, kSize, kSize, kSize}, host.picture));
-    ASSERT_TRUE(host.output.create(kSize, kSize));
-    host.instance = plugin->instantiate(HostViewport{0, 0, kSize, kSize});
+    ASSERT_TRUE(host.input.createRGBA8({kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight}, host.picture));
+    ASSERT_TRUE(host.output.create(kFrameWidth, kFrameHeight));
+    host.instance = plugin->instantiate(HostViewport{0, 0, kFrameWidth, kFrameHeight});
     ASSERT_TRUE(host.instance) << "context " << i;
   }
 

@@ -26,7 +26,7 @@ TEST(BenchCommand, PrintsPluginAndPassThroughFiguresAndTheirRatio) {
 
 TEST(BenchCommand, JsonHasOneEntryPerSizeInOrder) {
   const RunResult run =
-      runVyxhost({"bench", "--size", "32x18", "--size", "16x16", "--frames", "2", "--warmup", "0", "--json"});
+      runVyxhost({"bench", "--size", "32x18", "--size", "16x4", "--frames", "2", "--warmup", "0", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json bench = nlohmann::json::parse(run.out, nullptr, false);
   ASSERT_TRUE(bench.is_object()) << run.out;

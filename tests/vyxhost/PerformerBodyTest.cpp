@@ -10,13 +10,14 @@
 
 #include "vyxhost/performer/Choreography.h"
 #include "vyxhost/performer/Gait.h"
+#include "tests/vyxhost/support/Pictures.h"
 #include "vyxhost/performer/Skeleton.h"
 
 namespace {
 
 using namespace vyxhost::performer;
 
-constexpr double kPi = 3.14159265358979323846;
+using vyxhosttest::kPi;
 constexpr double kStep = 1.0 / 60.0;
 
 double stageWidthOf(const Stage& stage) { return (stage.rightX - stage.leftX) / stage.figureHeight; }

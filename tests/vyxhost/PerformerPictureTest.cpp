@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/vyxhost/support/Pictures.h"
 #include "vyxhost/performer/Choreography.h"
 #include "vyxhost/performer/Performer.h"
 #include "vyxhost/performer/Skeleton.h"
@@ -16,8 +17,8 @@ namespace {
 
 using namespace vyxhost::performer;
 using vyxhost::Image;
+using vyxhosttest::alphaAt;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 320, kHeight = 180;
 constexpr double kFps = 10.0;
 const int kFrames = static_cast<int>(std::lround(kRoutineSeconds * kFps));
@@ -28,8 +29,6 @@ struct Frame {
   PosedFigure figure;
   Image image;
 };
-
-int alphaAt(const Image& image, int x, int y) { return image.pixel(x, y)[3]; }
 
 double centroidX(const Image& image) {
   double sum = 0, weight = 0;

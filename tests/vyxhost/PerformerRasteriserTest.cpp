@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 
+#include "tests/vyxhost/support/Pictures.h"
 #include "vyxhost/performer/Rasteriser.h"
 
 namespace {
@@ -18,8 +19,9 @@ using vyxhost::performer::fillCapsule;
 using vyxhost::performer::fillDisc;
 using vyxhost::performer::fillRoundedQuad;
 using vyxhost::performer::Vec2;
+using vyxhosttest::alphaAt;
+using vyxhosttest::kPi;
 
-constexpr double kPi = 3.14159265358979323846;
 const Colour kColour = {1.0f, 0.5f, 0.25f};
 
 Image blank(int w, int h) {
@@ -27,8 +29,6 @@ Image blank(int w, int h) {
   image.resize(w, h);
   return image;
 }
-
-int alphaAt(const Image& image, int x, int y) { return image.pixel(x, y)[3]; }
 
 // Covered area in pixels, each pixel weighted by its alpha.
 double coveredArea(const Image& image) {

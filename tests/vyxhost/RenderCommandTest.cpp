@@ -29,6 +29,12 @@ void PrintTo(const OutputCase& testCase, std::ostream* out) { *out << testCase.o
 
 class RenderOutput : public testing::TestWithParam<OutputCase> {};
 
+// Wide and low, as the renders below are where the case needs no other shape:
+// the plug-in's analysis fields follow the output's aspect, so a low output
+// keeps them small.
+constexpr int kOutputWidth = 96;
+constexpr int kOutputHeight = 24;
+
 TEST_P(RenderOutput, HoldsEveryFrameAtTheViewportSize) {
   TemporaryFolder folder;
   const std::string output = folder.file(GetParam().output);
@@ -36,10 +42,11 @@ TEST_P(RenderOutput, HoldsEveryFrameAtTheViewportSize) {
     ASSERT_TRUE(std::filesystem::create_directory(output.substr(0, output.rfind('/'))));
   }
   // One large copy of the figure, so a small frame shows its outline.
-  const RunResult run = runVyxhost({"render", "--size", "96x54", "--frames", "4", "--set", "Cols=1", "--set", "Rows=1",
+  const std::string size = std::to_string(kOutputWidth) + "x" + std::to_string(kOutputHeight);
+  const RunResult run = runVyxhost({"render", "--size", size, "--frames", "4", "--set", "Cols=1", "--set", "Rows=1",
                                     "--set", "Scale=1", "-o", output});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "rendered 4 frames at 96x54, 30 fps, to " + output + "\n");
+  EXPECT_EQ(run.out, "rendered 4 frames at " + size + ", 30 fps, to " + output + "\n");
   EXPECT_EQ(folder.entries(), GetParam().entries);
 
   const std::vector<Image> frames = decodeAllFrames(output);
@@ -47,8 +54,8 @@ TEST_P(RenderOutput, HoldsEveryFrameAtTheViewportSize) {
   bool someTransparency = false;
   bool someOpaque = false;
   for (const Image& frame : frames) {
-    EXPECT_EQ(frame.width, 96);
-    EXPECT_EQ(frame.height, 54);
+    EXPECT_EQ(frame.width, kOutputWidth);
+    EXPECT_EQ(frame.height, kOutputHeight);
     for (std::size_t pixel = 3; pixel < frame.rgba.size(); pixel += 4) {
       someTransparency |= frame.rgba[pixel] < 255;
       someOpaque |= frame.rgba[pixel] > 0;
@@ -67,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, RenderOutput,
 
 TEST(RenderCommand, SequenceFramesAreNumberedFromOne) {
   TemporaryFolder folder;
-  const RunResult run = runVyxhost({"render", "--size", "32x32", "--frames", "3", "-o", "%04d.png"}, folder.path());
+  const RunResult run = runVyxhost({"render", "--size", "32x8", "--frames", "3", "-o", "%04d.png"}, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"0001.png", "0002.png", "0003.png"}));
 }
@@ -114,10 +121,10 @@ class AlphaRoundTrip : public testing::TestWithParam<bool> {};
 // un-premultiplied PNG.
 TEST_P(AlphaRoundTrip, MixZeroGivesTheInputBack) {
   TemporaryFolder folder;
-  Image input = vyxhosttest::solidPicture(60, 30, 30, 160, 220, 255);
-  vyxhosttest::fillRect(input, 0, 0, 30, 20, 200, 100, 50, 128);  // half transparent
-  vyxhosttest::fillRect(input, 30, 0, 30, 10, 255, 255, 255, 0);  // fully transparent
-  vyxhosttest::fillRect(input, 10, 20, 40, 10, 90, 250, 10, 64);  // mostly transparent
+  Image input = vyxhosttest::solidPicture(60, 15, 30, 160, 220, 255);
+  vyxhosttest::fillRect(input, 0, 0, 30, 10, 200, 100, 50, 128);  // half transparent
+  vyxhosttest::fillRect(input, 30, 0, 30, 5, 255, 255, 255, 0);   // fully transparent
+  vyxhosttest::fillRect(input, 10, 10, 40, 5, 90, 250, 10, 64);   // mostly transparent
   std::string error;
   ASSERT_TRUE(vyxhost::writePngFile(folder.file("in.png"), input, error)) << error;
 
@@ -147,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(InputTextures, AlphaRoundTrip, testing::Values(false, t
 // differs between the tempos while the second does not.
 TEST(RenderCommand, TempoMovesTheHueStepToTheBarBoundary) {
   TemporaryFolder folder;
-  Image figure = vyxhosttest::solidPicture(64, 64, 0, 0, 0, 0);
-  vyxhosttest::fillRect(figure, 22, 12, 20, 40, 240, 240, 240, 255);
+  Image figure = vyxhosttest::solidPicture(96, 24, 0, 0, 0, 0);
+  vyxhosttest::fillRect(figure, 40, 2, 16, 20, 240, 240, 240, 255);
   std::string error;
   ASSERT_TRUE(vyxhost::writePngFile(folder.file("figure.png"), figure, error)) << error;
 

@@ -29,6 +29,12 @@ class PluginHostTest : public ::testing::Test {
   void SetUp() override;
 };
 
+// The size of the host's input and output where a case needs no other: wide
+// and low, as the plug-in's analysis fields follow the output's aspect and a
+// low output keeps them small.
+constexpr int kFrameWidth = 32;
+constexpr int kFrameHeight = 8;
+
 // A premultiplied RGBA8 picture built of 2x2 blocks of one colour each, so a
 // half-size bilinear read of it gives the block colours exactly.
 std::vector<std::uint8_t> blockPictureRGBA8(int width, int height);

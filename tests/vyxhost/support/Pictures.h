@@ -19,6 +19,11 @@ void fillRect(vyxhost::Image& picture, int left, int top, int width, int height,
 // One pixel as four channel values 0..255.
 using Rgba = std::array<int, 4>;
 
+inline int alphaAt(const vyxhost::Image& picture, int x, int y) { return picture.pixel(x, y)[3]; }
+
+// For the angles and areas of drawn shapes.
+constexpr double kPi = 3.14159265358979323846;
+
 // A straight colour premultiplied the way an 8-bit host rounds it, worked out
 // here on its own so tests do not check the media layer against itself.
 inline Rgba premultiplied(const Rgba& straight) {
