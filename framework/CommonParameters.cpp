@@ -14,10 +14,11 @@ CommonParamSpec ranged(const char* name, float minimum, float maximum, float def
   return {name, ParamKind::Range, minimum, maximum, {defaultValue, defaultValue, defaultValue}, {}, added};
 }
 
-CommonParamSpec option(const char* name, std::vector<const char*> options, float defaultPreset0,
-                       float defaultPreset1, float defaultPreset2, AddedWhen added = AddedWhen::Always) {
-  return {name, ParamKind::Option, kNoRange, kNoRange, {defaultPreset0, defaultPreset1, defaultPreset2},
-          std::move(options), added};
+CommonParamSpec option(const char* name, std::vector<const char*> options, float defaultPreset0, float defaultPreset1,
+                       float defaultPreset2, AddedWhen added = AddedWhen::Always) {
+  return {
+      name, ParamKind::Option, kNoRange, kNoRange, {defaultPreset0, defaultPreset1, defaultPreset2}, std::move(options),
+      added};
 }
 
 std::vector<CommonParamSpec> buildTable() {

@@ -80,11 +80,8 @@ std::string AssembleSidePassText(const char* decls, const std::string& effectCod
                                  const char* passMain) {
   // The side passes sample at i_uv as written: inertia belongs to the main picture only.
   const std::string copy = RenameMain(effectCode, "fxUnusedMainVyx");
-  return JoinChunks({{decls},
-                     {kSafeMathFS},
-                     {commonLibrary, Calls::SafeMath},
-                     {copy, Calls::SafeMath},
-                     {passMain, Calls::SafeMath}});
+  return JoinChunks(
+      {{decls}, {kSafeMathFS}, {commonLibrary, Calls::SafeMath}, {copy, Calls::SafeMath}, {passMain, Calls::SafeMath}});
 }
 
 }  // namespace
@@ -110,8 +107,13 @@ std::string RewriteSafeMath(const std::string& text) {
   // matches inside an earlier one; "log2" goes before "log" only for clarity,
   // since "log" is never followed by "(" inside "log2(".
   static const char* const kRules[][2] = {
-      {"smoothstep", "fxSmoothstep"}, {"normalize", "fxNormalize"}, {"sqrt", "fxSqrt"}, {"pow", "fxPow"},
-      {"atan", "fxAtan"},             {"log2", "fxLog2"},           {"log", "fxLog"},
+      {"smoothstep", "fxSmoothstep"},
+      {"normalize", "fxNormalize"},
+      {"sqrt", "fxSqrt"},
+      {"pow", "fxPow"},
+      {"atan", "fxAtan"},
+      {"log2", "fxLog2"},
+      {"log", "fxLog"},
   };
   std::string result = text;
   for (const auto& rule : kRules) result = ReplaceCalls(result, rule[0], rule[1]);

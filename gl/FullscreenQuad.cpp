@@ -14,8 +14,7 @@ constexpr GLuint kUVAttribute = 1;
 // u, v, x, y, z per vertex. UV (0, 0) sits at the lower left of clip space,
 // where GL's texture origin is, so a texture drawn through the quad is upright.
 constexpr GLfloat kVertices[6][5] = {
-    {0, 1, -1, 1, 0},  {1, 1, 1, 1, 0},  {0, 0, -1, -1, 0},
-    {0, 0, -1, -1, 0}, {1, 1, 1, 1, 0},  {1, 0, 1, -1, 0},
+    {0, 1, -1, 1, 0}, {1, 1, 1, 1, 0}, {0, 0, -1, -1, 0}, {0, 0, -1, -1, 0}, {1, 1, 1, 1, 0}, {1, 0, 1, -1, 0},
 };
 constexpr GLsizei kStride = sizeof(kVertices[0]);
 const void* const kUVOffset = reinterpret_cast<const void*>(0);

@@ -31,8 +31,7 @@ void markDead(ProgramRegistry& list, ProgramRegistryEntry* entry) {
 
 }  // namespace
 
-std::string programRegistryKey(const char* vertexSource, const char* geometrySource,
-                               const char* fragmentSource) {
+std::string programRegistryKey(const char* vertexSource, const char* geometrySource, const char* fragmentSource) {
   std::string key;
   key.append(vertexSource ? vertexSource : "").push_back('\x01');
   key.append(geometrySource ? geometrySource : "").push_back('\x01');

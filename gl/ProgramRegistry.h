@@ -23,8 +23,7 @@ struct ProgramRegistryEntry {
 
 // The stages joined by a byte of value 1 (which no shader text contains), so
 // that moving text from one stage to another never gives the same key.
-std::string programRegistryKey(const char* vertexSource, const char* geometrySource,
-                               const char* fragmentSource);
+std::string programRegistryKey(const char* vertexSource, const char* geometrySource, const char* fragmentSource);
 
 // The first entry of `context` with `key` whose program is still alive, with
 // its count raised; null when there is none. Matching entries whose program

@@ -8,9 +8,7 @@ namespace ffglex {
 
 namespace {
 
-GLenum pixelTypeFor(GLenum internalFormat) {
-  return internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
-}
+GLenum pixelTypeFor(GLenum internalFormat) { return internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT; }
 
 // A size the driver would refuse is refused here, before GL records an error
 // in the host's context.

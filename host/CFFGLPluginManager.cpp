@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-CFFGLPluginManager::CFFGLPluginManager(bool capability16Supported)
-    : capability16Supported(capability16Supported) {}
+CFFGLPluginManager::CFFGLPluginManager(bool capability16Supported) : capability16Supported(capability16Supported) {}
 
 const ParamRecord* CFFGLPluginManager::FindRecord(std::uint32_t index) const {
   for (const ParamRecord& record : params) {
@@ -33,8 +32,8 @@ void CFFGLPluginManager::RegisterFloatRecord(std::uint32_t index, const std::str
   record.elements.resize(1);
 }
 
-void CFFGLPluginManager::RegisterOptionRecord(std::uint32_t index, const std::string& name,
-                                              std::uint32_t elementCount, float defaultValue) {
+void CFFGLPluginManager::RegisterOptionRecord(std::uint32_t index, const std::string& name, std::uint32_t elementCount,
+                                              float defaultValue) {
   ParamRecord& record = appendRecord(index, name, FF_TYPE_OPTION);
   record.defaultValue = defaultValue;
   record.elements.resize(elementCount);
@@ -55,8 +54,8 @@ void CFFGLPluginManager::RegisterFileRecord(std::uint32_t index, const std::stri
   record.fileExtensions = extensions;
 }
 
-void CFFGLPluginManager::RegisterBufferRecord(std::uint32_t index, const std::string& name,
-                                              std::uint32_t elementCount, std::uint32_t usage) {
+void CFFGLPluginManager::RegisterBufferRecord(std::uint32_t index, const std::string& name, std::uint32_t elementCount,
+                                              std::uint32_t usage) {
   ParamRecord& record = appendRecord(index, name, FF_TYPE_BUFFER);
   record.usage = usage;
   record.elements.resize(elementCount);
@@ -97,8 +96,7 @@ void CFFGLPluginManager::SetParamVisibility(std::uint32_t index, bool visible, b
   if (raiseEvent && changed) record->pendingEvents |= FF_EVENT_FLAG_VISIBILITY;
 }
 
-void CFFGLPluginManager::SetParamDisplayName(std::uint32_t index, const std::string& displayName,
-                                             bool raiseEvent) {
+void CFFGLPluginManager::SetParamDisplayName(std::uint32_t index, const std::string& displayName, bool raiseEvent) {
   ParamRecord* record = FindRecord(index);
   if (!record) return;
   const bool changed = record->displayName != displayName;

@@ -27,8 +27,8 @@ class CFFGLPluginManager {
                             float defaultValue);
   void RegisterTextRecord(std::uint32_t index, const std::string& name, std::uint32_t type,
                           const std::string& defaultText);
-  void RegisterFileRecord(std::uint32_t index, const std::string& name,
-                          const std::vector<std::string>& extensions, const std::string& defaultText);
+  void RegisterFileRecord(std::uint32_t index, const std::string& name, const std::vector<std::string>& extensions,
+                          const std::string& defaultText);
   void RegisterBufferRecord(std::uint32_t index, const std::string& name, std::uint32_t elementCount,
                             std::uint32_t usage);
   void RegisterBoolRecord(std::uint32_t index, const std::string& name, std::uint32_t type, bool value);

@@ -17,8 +17,7 @@ constexpr float kMaxHostDelta = 0.25f;
 FrameClock::FrameClock(NowFn now) : now(now), origin(now()) {}
 
 std::int64_t FrameClock::wallClockNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 

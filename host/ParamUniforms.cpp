@@ -33,8 +33,8 @@ struct UniformSlot {
 
 // A colour group is its leading component followed directly by the others
 // in order; a component on its own is an ordinary float.
-std::size_t groupLength(const std::vector<std::shared_ptr<Param>>& params, std::size_t first,
-                        std::uint32_t leadType, std::size_t members) {
+std::size_t groupLength(const std::vector<std::shared_ptr<Param>>& params, std::size_t first, std::uint32_t leadType,
+                        std::size_t members) {
   for (std::size_t i = 1; i < members; ++i) {
     if (first + i >= params.size() || params[first + i]->GetType() != leadType + i) return 1;
   }

@@ -57,9 +57,7 @@ std::shared_ptr<ParamBool> MakeBoolParam(const std::string& name, bool on) {
 
 std::shared_ptr<ParamEvent> MakeEventParam(const std::string& name) { return std::make_shared<ParamEvent>(name); }
 
-std::shared_ptr<ParamTrigger> MakeTriggerParam(const std::string& name) {
-  return std::make_shared<ParamTrigger>(name);
-}
+std::shared_ptr<ParamTrigger> MakeTriggerParam(const std::string& name) { return std::make_shared<ParamTrigger>(name); }
 
 std::shared_ptr<ParamText> MakeTextParam(const std::string& name, const std::string& text) {
   return std::make_shared<ParamText>(name, text);

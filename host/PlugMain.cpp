@@ -18,9 +18,7 @@ LogCallbackFn storedLogCallback = nullptr;
 
 const char kEmptyText[] = "";
 
-FFResult addressResult(const void* address) {
-  return static_cast<FFResult>(reinterpret_cast<std::uintptr_t>(address));
-}
+FFResult addressResult(const void* address) { return static_cast<FFResult>(reinterpret_cast<std::uintptr_t>(address)); }
 
 FFResult floatResult(float value) {
   std::uint32_t bits;
@@ -124,9 +122,8 @@ FFResult createInstance(std::uint64_t input, CFFGLPlugin*) {
   std::unique_ptr<CFFGLPlugin> instance(created);
 
   for (const ParamRecord& record : proto->Records()) {
-    const FFResult result = isTextType(record.type)
-                                ? instance->SetParamText(record.index, record.defaultText.c_str())
-                                : instance->SetParamFloat(record.index, record.defaultValue);
+    const FFResult result = isTextType(record.type) ? instance->SetParamText(record.index, record.defaultText.c_str())
+                                                    : instance->SetParamFloat(record.index, record.defaultValue);
     if (result != FF_SUCCESS) return FF_FAIL;
   }
   if (!glEntryPointsReady()) return FF_FAIL;
@@ -242,9 +239,7 @@ void copyToHostBuffer(const std::string& text, const StringBufferRecord& target)
   std::memcpy(target.buffer, text.data(), std::min<std::size_t>(text.size(), target.bufferSize));
 }
 
-bool hostBufferUsable(const StringBufferRecord* target) {
-  return target && target->buffer && target->bufferSize > 0;
-}
+bool hostBufferUsable(const StringBufferRecord* target) { return target && target->buffer && target->bufferSize > 0; }
 
 FFResult parameterGroup(std::uint64_t input, CFFGLPlugin* proto) {
   const auto* target = recordFrom<const StringBufferRecord>(input);
@@ -365,9 +360,9 @@ FFResult collectEvents(std::uint64_t input, CFFGLPlugin* instance) {
   if (!events) return FF_FAIL;
   instance->BeforeEventPoll();
   if (!events->events) {
-    events->count = static_cast<std::uint32_t>(std::count_if(
-        instance->Records().begin(), instance->Records().end(),
-        [](const ParamRecord& record) { return record.pendingEvents != 0; }));
+    events->count =
+        static_cast<std::uint32_t>(std::count_if(instance->Records().begin(), instance->Records().end(),
+                                                 [](const ParamRecord& record) { return record.pendingEvents != 0; }));
     return FF_SUCCESS;
   }
   const std::uint32_t capacity = events->count;

@@ -12,9 +12,7 @@ namespace ffglqs {
 
 namespace {
 
-FFResult addressResult(const void* address) {
-  return static_cast<FFResult>(reinterpret_cast<std::uintptr_t>(address));
-}
+FFResult addressResult(const void* address) { return static_cast<FFResult>(reinterpret_cast<std::uintptr_t>(address)); }
 
 }  // namespace
 
@@ -91,9 +89,7 @@ FFResult Plugin::SetParamFloat(std::uint32_t index, float value) {
   return FF_SUCCESS;
 }
 
-float Plugin::GetParamFloat(std::uint32_t index) {
-  return index < params.size() ? params[index]->GetValue() : 0.0f;
-}
+float Plugin::GetParamFloat(std::uint32_t index) { return index < params.size() ? params[index]->GetValue() : 0.0f; }
 
 FFResult Plugin::SetParamText(std::uint32_t index, const char* text) {
   if (index >= params.size()) return FF_FAIL;

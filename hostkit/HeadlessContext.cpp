@@ -47,13 +47,9 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(std::string* error, con
     setError(error, "desktop OpenGL is not available through EGL");
     return nullptr;
   }
-  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                               4,
-                               EGL_CONTEXT_MINOR_VERSION,
-                               1,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                               EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                               EGL_NONE};
+  const EGLint attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 1, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext share = shareWith ? static_cast<EGLContext>(shareWith->context) : EGL_NO_CONTEXT;
   // No config and no surface: everything is drawn into framebuffer objects.
   EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, share, attributes);

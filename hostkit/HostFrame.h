@@ -30,8 +30,8 @@ class HostFrameInput {
 
 // Values a host sends before the frame call, each only when set.
 struct FrameSettings {
-  std::optional<double> hostTime;                            // code 20
-  std::optional<BeatRecord> beat;                            // code 38
+  std::optional<double> hostTime;                           // code 20
+  std::optional<BeatRecord> beat;                           // code 38
   std::vector<std::pair<std::uint32_t, float>> parameters;  // code 8, in order
 };
 

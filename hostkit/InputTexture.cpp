@@ -8,8 +8,7 @@ namespace {
 
 bool fitsInside(const TextureLayout& layout, std::size_t channelCount) {
   return layout.width > 0 && layout.height > 0 && layout.width <= layout.hardwareWidth &&
-         layout.height <= layout.hardwareHeight &&
-         channelCount == std::size_t(layout.width) * layout.height * 4;
+         layout.height <= layout.hardwareHeight && channelCount == std::size_t(layout.width) * layout.height * 4;
 }
 
 // The whole hardware-sized picture: `outside` everywhere, the visible pixels in

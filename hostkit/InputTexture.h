@@ -1,9 +1,9 @@
 #pragma once
+#include <GL/glew.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include <GL/glew.h>
 
 #include "host/HostRecords.h"
 

@@ -54,8 +54,8 @@ void OutputTarget::release() {
 }
 
 void OutputTarget::bindAsHostOutput() const {
-  bindAsHostOutput(HostViewport{0, 0, static_cast<std::uint32_t>(targetWidth),
-                                static_cast<std::uint32_t>(targetHeight)});
+  bindAsHostOutput(
+      HostViewport{0, 0, static_cast<std::uint32_t>(targetWidth), static_cast<std::uint32_t>(targetHeight)});
 }
 
 void OutputTarget::bindAsHostOutput(const HostViewport& viewport) const {

@@ -1,8 +1,8 @@
 #pragma once
+#include <GL/glew.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <GL/glew.h>
 
 #include "host/HostRecords.h"
 

@@ -72,8 +72,7 @@ const PluginInfoRecord* PluginLibrary::info() const {
 }
 
 const PluginExtendedInfoRecord* PluginLibrary::extendedInfo() const {
-  return reinterpret_cast<const PluginExtendedInfoRecord*>(
-      textFromResult(call(FF_GET_EXTENDED_INFO, 0, nullptr)));
+  return reinterpret_cast<const PluginExtendedInfoRecord*>(textFromResult(call(FF_GET_EXTENDED_INFO, 0, nullptr)));
 }
 
 FFResult PluginLibrary::initialise() const { return call(FF_INITIALISE_V2, 0, nullptr); }
@@ -89,9 +88,7 @@ FFResult PluginLibrary::parameterDefault(std::uint32_t index) const {
   return call(FF_GET_PARAMETER_DEFAULT, index, nullptr);
 }
 
-FFResult PluginLibrary::parameterType(std::uint32_t index) const {
-  return call(FF_GET_PARAMETER_TYPE, index, nullptr);
-}
+FFResult PluginLibrary::parameterType(std::uint32_t index) const { return call(FF_GET_PARAMETER_TYPE, index, nullptr); }
 
 FFResult PluginLibrary::parameterUsage(std::uint32_t index) const {
   return call(FF_GET_PARAMETER_USAGE, index, nullptr);
@@ -101,14 +98,12 @@ FFResult PluginLibrary::elementCount(std::uint32_t index, PluginInstance instanc
   return call(FF_GET_NUM_PARAMETER_ELEMENTS, index, instance.handle);
 }
 
-const char* PluginLibrary::elementName(std::uint32_t index, std::uint32_t element,
-                                       PluginInstance instance) const {
+const char* PluginLibrary::elementName(std::uint32_t index, std::uint32_t element, PluginInstance instance) const {
   const ElementPairRecord record{index, element};
   return textFromResult(callWith(FF_GET_PARAM_ELEMENT_NAME, &record, instance.handle));
 }
 
-FFResult PluginLibrary::elementValue(std::uint32_t index, std::uint32_t element,
-                                     PluginInstance instance) const {
+FFResult PluginLibrary::elementValue(std::uint32_t index, std::uint32_t element, PluginInstance instance) const {
   const ElementPairRecord record{index, element};
   return callWith(FF_GET_PARAM_ELEMENT_DEFAULT, &record, instance.handle);
 }
@@ -154,9 +149,7 @@ FFResult PluginLibrary::capability(std::uint32_t capabilityNumber) const {
 
 FFResult PluginLibrary::prototypeText() const { return call(FF_GET_PLUGIN_SHORT_NAME, 0, nullptr); }
 
-FFResult PluginLibrary::thumbnail(ThumbnailRecord* record) const {
-  return callWith(FF_GET_THUMBNAIL, record, nullptr);
-}
+FFResult PluginLibrary::thumbnail(ThumbnailRecord* record) const { return callWith(FF_GET_THUMBNAIL, record, nullptr); }
 
 PluginInstance PluginLibrary::instantiate(const HostViewport& viewport, FFResult* rawResult) const {
   const FFResult result = callWith(FF_INSTANTIATE_GL, &viewport, nullptr);
@@ -182,8 +175,7 @@ FFResult PluginLibrary::setParameterFloat(PluginInstance instance, std::uint32_t
   return callWith(FF_SET_PARAMETER, &record, instance.handle);
 }
 
-FFResult PluginLibrary::setParameterText(PluginInstance instance, std::uint32_t index,
-                                         const char* text) const {
+FFResult PluginLibrary::setParameterText(PluginInstance instance, std::uint32_t index, const char* text) const {
   ParamValueRecord record{};
   record.index = index;
   record.value.text = text;
@@ -198,8 +190,8 @@ float PluginLibrary::parameterFloat(PluginInstance instance, std::uint32_t index
   return floatFromResult(parameter(instance, index));
 }
 
-FFResult PluginLibrary::setElementValue(PluginInstance instance, std::uint32_t index,
-                                        std::uint32_t element, float value) const {
+FFResult PluginLibrary::setElementValue(PluginInstance instance, std::uint32_t index, std::uint32_t element,
+                                        float value) const {
   const ElementValueRecord record{index, element, value};
   return callWith(FF_SET_PARAM_ELEMENT_VALUE, &record, instance.handle);
 }
@@ -226,13 +218,9 @@ FFResult PluginLibrary::setTime(PluginInstance instance, double seconds) const {
   return callWith(FF_SET_TIME, &seconds, instance.handle);
 }
 
-FFResult PluginLibrary::connect(PluginInstance instance) const {
-  return call(FF_CONNECT, 0, instance.handle);
-}
+FFResult PluginLibrary::connect(PluginInstance instance) const { return call(FF_CONNECT, 0, instance.handle); }
 
-FFResult PluginLibrary::disconnect(PluginInstance instance) const {
-  return call(FF_DISCONNECT, 0, instance.handle);
-}
+FFResult PluginLibrary::disconnect(PluginInstance instance) const { return call(FF_DISCONNECT, 0, instance.handle); }
 
 FFResult PluginLibrary::resize(PluginInstance instance, const HostViewport& viewport) const {
   return callWith(FF_RESIZE, &viewport, instance.handle);
@@ -243,8 +231,7 @@ FFResult PluginLibrary::setBeat(PluginInstance instance, float bpm, float barPha
   return callWith(FF_SET_BEATINFO, &record, instance.handle);
 }
 
-FFResult PluginLibrary::setHostIdentity(PluginInstance instance, const char* name,
-                                        const char* version) const {
+FFResult PluginLibrary::setHostIdentity(PluginInstance instance, const char* name, const char* version) const {
   const HostIdentityRecord record{name, version};
   return callWith(FF_SET_HOSTINFO, &record, instance.handle);
 }

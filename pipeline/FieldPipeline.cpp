@@ -11,8 +11,7 @@ bool FieldPipeline::build(const FieldSwitches& wanted, const FieldProgramSources
   return buildFieldProgram(maskPass.maskProgram, sources.mask) &&
          buildFieldProgram(maskPass.blurProgram, sources.blur) &&
          (!switches.motionField || buildFieldProgram(motionPass.program, sources.motion)) &&
-         buildFieldProgram(physicsPass.program, sources.physics) &&
-         buildFieldProgram(stabPass.program, sources.stab) &&
+         buildFieldProgram(physicsPass.program, sources.physics) && buildFieldProgram(stabPass.program, sources.stab) &&
          buildFieldProgram(maskPass.smoothProgram, sources.maskSmooth) &&
          (!switches.genericInertia || buildFieldProgram(inertiaPass.program, sources.inertia));
 }

@@ -65,8 +65,7 @@ Size fieldSizeFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight, int
 }
 
 bool bigOutput(bool useGenericInertia, Size scaled) {
-  return useGenericInertia &&
-         static_cast<double>(scaled.width) * static_cast<double>(scaled.height) > kBigOutputPixels;
+  return useGenericInertia && static_cast<double>(scaled.width) * static_cast<double>(scaled.height) > kBigOutputPixels;
 }
 
 FrameInterval nextFrameInterval(double now, double lastTime) {

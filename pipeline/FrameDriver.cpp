@@ -147,9 +147,8 @@ class FrameDriver {
     stab.draw(quad, {hostInput, amin});
     currentInput = stab.stab.newest().texture();
     if (historyRuns) {
-      reveal.draw(quad, {stab.stab.newest().texture(), stab.stab.next().texture(),
-                         0.14f - 0.11f * params.revealSens, decayPerFrame(params.revealDecay, fields.frameDt),
-                         stab.stab.warm > 0});
+      reveal.draw(quad, {stab.stab.newest().texture(), stab.stab.next().texture(), 0.14f - 0.11f * params.revealSens,
+                         decayPerFrame(params.revealDecay, fields.frameDt), stab.stab.warm > 0});
     }
   }
 
@@ -171,8 +170,8 @@ class FrameDriver {
   // --- "fields": mask, motion, physics and inertia fields ---------------------
 
   void runFieldsGroup() {
-    fields.maskPass.draw(quad, {currentInput, maxUV, fieldTexel, maskMode(), params.lumaKey,
-                                params.edgeSmooth > 0.001f ? amin : 1.0f});
+    fields.maskPass.draw(
+        quad, {currentInput, maxUV, fieldTexel, maskMode(), params.lumaKey, params.edgeSmooth > 0.001f ? amin : 1.0f});
     if (fields.switches.motionField) {
       fields.motionPass.draw(quad, {currentInput, maxUV, fieldTexel, params.motionSens,
                                     decayPerFrame(params.motionDecay, fields.frameDt)});
@@ -231,7 +230,8 @@ class FrameDriver {
       if (fields.switches.motionField) motionField.emplace(kMotionFieldUnit, fields.motionPass.motionField());
       ScopedUnitTexture physField(kPhysFieldUnit, fields.physicsPass.physField());
       std::optional<ScopedUnitTexture> inertiaField;
-      if (fields.switches.genericInertia && big) inertiaField.emplace(kInertiaFieldUnit, fields.inertiaPass.inertiaField());
+      if (fields.switches.genericInertia && big)
+        inertiaField.emplace(kInertiaFieldUnit, fields.inertiaPass.inertiaField());
       std::optional<ScopedUnitTexture> revealField;
       if (revealFieldReady()) revealField.emplace(kRevealFieldUnit, fields.revealPass.revealField());
       // Echo (units 9 to 12), state (8) and pre (4) inputs join here with their passes.

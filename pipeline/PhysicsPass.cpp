@@ -30,8 +30,14 @@ bool PhysicsPass::ensure(int width, int height) {
 }
 
 void PhysicsPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
-  PhysicsStageInputs stage{inputs.maskField, phys.newest().texture(), physVel.newest().texture(),
-                           inputs.fieldTexel, inputs.dt, phys.warmFlag(), inputs.inertia, 0.0f};
+  PhysicsStageInputs stage{inputs.maskField,
+                           phys.newest().texture(),
+                           physVel.newest().texture(),
+                           inputs.fieldTexel,
+                           inputs.dt,
+                           phys.warmFlag(),
+                           inputs.inertia,
+                           0.0f};
   drawPhysics(program, quad, physVel.next(), stage);
   stage.stage = 1.0f;
   drawPhysics(program, quad, phys.next(), stage);

@@ -28,8 +28,9 @@ void RevealHistoryPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs)
   const ffglex::RenderTarget& out = reveal.next();
   const Vec2 texel = {1.0f / static_cast<float>(out.getWidth()), 1.0f / static_cast<float>(out.getHeight())};
   const float warm = (reveal.warm <= 0 && !inputs.stabilisationWarm) ? 1.0f : 0.0f;
-  drawRevealHistory(program, quad, out,
-                    {inputs.current, inputs.previous, reveal.newest().texture(), texel, inputs.thr, inputs.decay, warm});
+  drawRevealHistory(
+      program, quad, out,
+      {inputs.current, inputs.previous, reveal.newest().texture(), texel, inputs.thr, inputs.decay, warm});
   reveal.flip();
 }
 

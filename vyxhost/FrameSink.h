@@ -33,8 +33,7 @@ struct SinkOptions {
 // repeated column or row. The folder must exist and take files: that is
 // checked here, before any frame is rendered. Null with `error` naming the
 // problem when it cannot.
-std::unique_ptr<FrameSink> openFileSink(const std::string& path, const SinkOptions& options,
-                                        std::string& error);
+std::unique_ptr<FrameSink> openFileSink(const std::string& path, const SinkOptions& options, std::string& error);
 
 // Writes one picture as a straight-alpha PNG, through a temporary file renamed
 // into place (used for the single-frame output and the contact sheet).

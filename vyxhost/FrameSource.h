@@ -24,12 +24,12 @@ class FrameSource {
 };
 
 struct SourceOptions {
-  double fps = 0.0;   // 0: the source's own rate (30 for still images, sequences and the performer)
+  double fps = 0.0;  // 0: the source's own rate (30 for still images, sequences and the performer)
   // How many frames a single image or the performer yields; -1: its default
   // (one frame for a single image, a still needs no more). Videos and image
   // sequences deliver what they hold; the caller stops early if it wants fewer.
   long frames = -1;
-  int width = 0;      // the performer's size; 0: its default (1280x720)
+  int width = 0;  // the performer's size; 0: its default (1280x720)
   int height = 0;
 };
 
@@ -37,8 +37,7 @@ struct SourceOptions {
 // ("frames/%04d.png"; it starts at the lowest number present and ends at the
 // first gap), a single still image (.png, .jpg, …), otherwise a video
 // decoded with FFmpeg. Null with `error` naming the problem when it cannot.
-std::unique_ptr<FrameSource> openFileSource(const std::string& path, const SourceOptions& options,
-                                            std::string& error);
+std::unique_ptr<FrameSource> openFileSource(const std::string& path, const SourceOptions& options, std::string& error);
 
 // The built-in performer: a procedurally drawn figure on transparency.
 std::unique_ptr<FrameSource> openPerformerSource(const SourceOptions& options);

@@ -79,16 +79,13 @@ bool settingFromNumber(const ParameterInfo& parameter, double number, ParameterS
   setting = {};
   setting.index = parameter.index;
   switch (parameter.type) {
-    case FF_TYPE_OPTION:
-      return optionFromIndex(parameter, number, setting, error);
+    case FF_TYPE_OPTION: return optionFromIndex(parameter, number, setting, error);
     case FF_TYPE_TEXT:
     case FF_TYPE_FILE:
       setting.isText = true;
       setting.text = formatNumber(number);
       return true;
-    case FF_TYPE_BUFFER:
-      error = parameter.name + ": a buffer parameter cannot be set from here";
-      return false;
+    case FF_TYPE_BUFFER: error = parameter.name + ": a buffer parameter cannot be set from here"; return false;
     case FF_TYPE_BOOLEAN:
     case FF_TYPE_EVENT:
       if (number != 0.0 && number != 1.0) {
@@ -97,8 +94,7 @@ bool settingFromNumber(const ParameterInfo& parameter, double number, ParameterS
       }
       setting.value = static_cast<float>(number);
       return true;
-    default:
-      break;
+    default: break;
   }
   if (parameter.type == FF_TYPE_INTEGER && !isWholeNumber(number)) {
     error = parameter.name + ": expected a whole number, not " + formatNumber(number);

@@ -27,8 +27,8 @@ void DriverFrameTest::TearDown() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-const hostkit::InputTexture& DriverFrameTest::makeInput(const std::vector<std::uint8_t>& pixels, int width,
-                                                        int height, int hardwareWidth, int hardwareHeight) {
+const hostkit::InputTexture& DriverFrameTest::makeInput(const std::vector<std::uint8_t>& pixels, int width, int height,
+                                                        int hardwareWidth, int hardwareHeight) {
   auto input = std::make_unique<hostkit::InputTexture>();
   const hostkit::TextureLayout layout{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                                       static_cast<std::uint32_t>(hardwareWidth ? hardwareWidth : width),
@@ -38,8 +38,7 @@ const hostkit::InputTexture& DriverFrameTest::makeInput(const std::vector<std::u
   return *inputs.back();
 }
 
-const hostkit::InputTexture& DriverFrameTest::makeFloatInput(const std::vector<float>& pixels, int width,
-                                                             int height) {
+const hostkit::InputTexture& DriverFrameTest::makeFloatInput(const std::vector<float>& pixels, int width, int height) {
   auto input = std::make_unique<hostkit::InputTexture>();
   const hostkit::TextureLayout layout{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                                       static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
@@ -82,9 +81,8 @@ FFResult DriverFrameTest::renderFrameAt(const FrameInput& record, double time) {
       good = good && std::isfinite(value) && value >= 0.0f && value <= a + 1e-6f;
     }
     if (!good) {
-      return ::testing::AssertionFailure()
-             << "texel " << i / 4 << " = (" << texels[i] << ", " << texels[i + 1] << ", " << texels[i + 2] << ", "
-             << a << ")";
+      return ::testing::AssertionFailure() << "texel " << i / 4 << " = (" << texels[i] << ", " << texels[i + 1] << ", "
+                                           << texels[i + 2] << ", " << a << ")";
     }
   }
   return ::testing::AssertionSuccess();

@@ -25,8 +25,8 @@ void main()
 }  // namespace
 
 DriverTestEffect::DriverTestEffect() {
-  RegisterRangeParam(std::make_shared<ffglqs::ParamRange>("Show", FF_TYPE_STANDARD, 0.0f,
-                                                          ffglqs::ParamRange::Range{0.0f, 2.0f}));
+  RegisterRangeParam(
+      std::make_shared<ffglqs::ParamRange>("Show", FF_TYPE_STANDARD, 0.0f, ffglqs::ParamRange::Range{0.0f, 2.0f}));
   SetupEffect(kDriverTestFS, false, 0, 0);
 }
 

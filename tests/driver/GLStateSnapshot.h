@@ -4,14 +4,13 @@
 // framebuffers, viewport, blend/depth settings and program, and no texture
 // on any of the first 16 units; or, for a host that left all sorts of state
 // on, every piece as it was.
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <GL/glew.h>
 
 namespace drivertest {
 
@@ -92,8 +91,8 @@ struct GLStateSnapshot {
     };
     for (std::size_t i = 0; i < kSwitches.size(); ++i) all.push_back({kSwitches[i].second, values(switches[i])});
     for (int unit = 0; unit < 16; ++unit) {
-      all.push_back({"texture and sampler on unit " + std::to_string(unit),
-                     values(unitTextures[unit], unitSamplers[unit])});
+      all.push_back(
+          {"texture and sampler on unit " + std::to_string(unit), values(unitTextures[unit], unitSamplers[unit])});
     }
     return all;
   }
@@ -122,8 +121,7 @@ struct GLStateSnapshot {
   }
 };
 
-inline void expectSameHostState(const GLStateSnapshot& before, const GLStateSnapshot& after,
-                                const std::string& when) {
+inline void expectSameHostState(const GLStateSnapshot& before, const GLStateSnapshot& after, const std::string& when) {
   SCOPED_TRACE(when);
   EXPECT_EQ(after.drawFramebuffer, before.drawFramebuffer);
   EXPECT_EQ(after.readFramebuffer, before.readFramebuffer);

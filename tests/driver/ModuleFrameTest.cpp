@@ -39,8 +39,8 @@ class ModuleFrameTest : public instancetest::PluginHostTest, public ::testing::W
     PluginHostTest::SetUp();
     plugin = instancetest::pluginAt(VYX_GLOWFIGURES_PATH);
     ASSERT_NE(plugin, nullptr);
-    ASSERT_TRUE(input.createRGBA8({kWidth, kHeight, kWidth, kHeight},
-                                  instancetest::blockPictureRGBA8(kWidth, kHeight)));
+    ASSERT_TRUE(
+        input.createRGBA8({kWidth, kHeight, kWidth, kHeight}, instancetest::blockPictureRGBA8(kWidth, kHeight)));
     ASSERT_TRUE(output.create(kWidth, kHeight));
     ASSERT_TRUE(readSide.create(4, 4));
     instance = plugin->instantiate(HostViewport{0, 0, kWidth, kHeight});

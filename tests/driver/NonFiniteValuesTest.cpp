@@ -31,7 +31,8 @@ class NonFiniteValuesTest : public DriverFrameTest {
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().maskPass.field)[i]))) << "mask field " << i;
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().motionPass.motion)[i]))) << "motion field " << i;
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.phys)[i]))) << "physics field " << i;
-      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.physVel)[i]))) << "physics velocity " << i;
+      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.physVel)[i])))
+          << "physics velocity " << i;
     }
   }
 };
@@ -46,8 +47,8 @@ TEST_F(NonFiniteValuesTest, FramesAfterNaNRenderFinitePremultipliedOutput) {
   const float bars = effect->fields().barCount;
 
   // One frame where everything the host can send is NaN.
-  for (const char* name : {"Render_Scale", "Edge_Smooth", "Luma_Key", "Motion_Sens", "Motion_Decay", "Inertia",
-                           "Motion"}) {
+  for (const char* name :
+       {"Render_Scale", "Edge_Smooth", "Luma_Key", "Motion_Sens", "Motion_Decay", "Inertia", "Motion"}) {
     effect->setParam(name, kNaN);
   }
   effect->SetBeat(120.0f, kNaN);
@@ -87,7 +88,6 @@ TEST_F(NonFiniteValuesTest, InfiniteHostTimeIsTimeStandingStill) {
   EXPECT_NEAR(effect->fields().frameDt, 1.0f / 30.0f, 1e-6f);
   expectFieldsFinite("after an infinite host time");
 }
-
 
 // A float input may carry texels that are no number. None of it may stick in
 // a field that carries over: every frame stays finite, and two frames after

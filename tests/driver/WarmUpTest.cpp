@@ -103,8 +103,8 @@ TEST_F(WarmUpTest, NewHistoryTargetsStartTransparent) {
   // history decays it, so it must hold transparent black, not old memory.
   effect->setParam("Motion_Mode", 1.0f);
   ASSERT_EQ(renderFrame(pictureAt(0.5f)), FF_SUCCESS);
-  for (const ffglex::RenderTarget* older : {&effect->fields().stabPass.stab.next(),
-                                            &effect->fields().revealPass.reveal.next()}) {
+  for (const ffglex::RenderTarget* older :
+       {&effect->fields().stabPass.stab.next(), &effect->fields().revealPass.reveal.next()}) {
     ASSERT_TRUE(older->exists());
     for (float value : readTarget(*older)) ASSERT_EQ(value, 0.0f);
   }
@@ -126,8 +126,8 @@ TEST_F(WarmUpTest, BeatClockCountsBarsAcrossPhaseWraps) {
     float phase;
     float beatClock;
   };
-  for (const Step step : {Step{0.5f, 0.5f}, Step{0.97f, 0.97f}, Step{0.02f, 1.02f}, Step{0.6f, 1.6f},
-                          Step{0.2f, 1.2f}}) {
+  for (const Step step :
+       {Step{0.5f, 0.5f}, Step{0.97f, 0.97f}, Step{0.02f, 1.02f}, Step{0.6f, 1.6f}, Step{0.2f, 1.2f}}) {
     effect->SetBeat(120.0f, step.phase);
     ASSERT_EQ(renderFrame(input), FF_SUCCESS);
     const std::vector<float> out = readOutput();

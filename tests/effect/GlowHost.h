@@ -19,9 +19,30 @@ namespace glowtest {
 
 // Parameter indices as the host sees them.
 enum Param : std::uint32_t {
-  kCols, kRows, kScale, kHue, kCycle, kGlow, kLine, kVolume3D, kMix,
-  kMotionMode, kMotion, kMotionSens, kMotionDecay, kStudio3D, kDebris, kCollide, kGround, kMaterial,
-  kEdgeSmooth, kInertia, kScope, kMaskSource, kLumaKey, kRenderScale,
+  kCols,
+  kRows,
+  kScale,
+  kHue,
+  kCycle,
+  kGlow,
+  kLine,
+  kVolume3D,
+  kMix,
+  kMotionMode,
+  kMotion,
+  kMotionSens,
+  kMotionDecay,
+  kStudio3D,
+  kDebris,
+  kCollide,
+  kGround,
+  kMaterial,
+  kEdgeSmooth,
+  kInertia,
+  kScope,
+  kMaskSource,
+  kLumaKey,
+  kRenderScale,
   kParamCount
 };
 

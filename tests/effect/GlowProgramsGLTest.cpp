@@ -17,10 +17,10 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
   std::vector<std::string> builtPrograms() const {
     const pipeline::FieldPipeline& fields = Fields();
     const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
-        {"mask", &fields.maskPass.maskProgram},     {"blur", &fields.maskPass.blurProgram},
-        {"motion", &fields.motionPass.program},     {"physics", &fields.physicsPass.program},
-        {"stab", &fields.stabPass.program},         {"maskSmooth", &fields.maskPass.smoothProgram},
-        {"inertia", &fields.inertiaPass.program},   {"history", &fields.revealPass.program},
+        {"mask", &fields.maskPass.maskProgram},   {"blur", &fields.maskPass.blurProgram},
+        {"motion", &fields.motionPass.program},   {"physics", &fields.physicsPass.program},
+        {"stab", &fields.stabPass.program},       {"maskSmooth", &fields.maskPass.smoothProgram},
+        {"inertia", &fields.inertiaPass.program}, {"history", &fields.revealPass.program},
         {"blit", &fields.blitPass.program},
     };
     std::vector<std::string> built;
@@ -39,8 +39,8 @@ TEST_F(GlowProgramsGL, SetUpBuildsTheMainProgramAndSevenAnalysisProgramsInOrder)
   GlowProgramsProbe effect;
   ASSERT_EQ(effect.SetUpGL(HostViewport{0, 0, 16, 16}), FF_SUCCESS);
   EXPECT_TRUE(effect.mainReady());
-  EXPECT_EQ(effect.builtPrograms(), (std::vector<std::string>{"mask", "blur", "motion", "physics", "stab",
-                                                               "maskSmooth", "inertia"}));
+  EXPECT_EQ(effect.builtPrograms(),
+            (std::vector<std::string>{"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia"}));
   EXPECT_EQ(ffglex::programRegistrySize(), registryBefore + 8);
 
   for (int run = 0; run < 2; ++run) {

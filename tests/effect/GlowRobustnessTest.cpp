@@ -29,11 +29,11 @@ struct Extremes {
   float maximum;
 };
 const Extremes kExtremes[] = {
-    {kCols, 1, 10},        {kRows, 1, 4},       {kScale, 0.15f, 1},   {kHue, 0, 1},          {kCycle, 0, 2},
-    {kGlow, 0, 1},         {kLine, 0, 1},       {kVolume3D, 0, 1},    {kMix, 0, 1},          {kMotionMode, 0, 1},
-    {kMotion, 0, 1},       {kMotionSens, 0, 1}, {kMotionDecay, 0, 0.99f}, {kStudio3D, 0, 1}, {kDebris, 0, 1},
-    {kCollide, 0, 1},      {kGround, 0, 1},     {kMaterial, 0, 11},   {kEdgeSmooth, 0, 1},   {kInertia, 0, 2},
-    {kScope, 0, 1},        {kMaskSource, 0, 1}, {kLumaKey, 0, 1},     {kRenderScale, 0, 3},
+    {kCols, 1, 10},   {kRows, 1, 4},       {kScale, 0.15f, 1},       {kHue, 0, 1},         {kCycle, 0, 2},
+    {kGlow, 0, 1},    {kLine, 0, 1},       {kVolume3D, 0, 1},        {kMix, 0, 1},         {kMotionMode, 0, 1},
+    {kMotion, 0, 1},  {kMotionSens, 0, 1}, {kMotionDecay, 0, 0.99f}, {kStudio3D, 0, 1},    {kDebris, 0, 1},
+    {kCollide, 0, 1}, {kGround, 0, 1},     {kMaterial, 0, 11},       {kEdgeSmooth, 0, 1},  {kInertia, 0, 2},
+    {kScope, 0, 1},   {kMaskSource, 0, 1}, {kLumaKey, 0, 1},         {kRenderScale, 0, 3},
 };
 
 // Empty when every pixel is finite, 0 <= rgb <= a <= 1; else the first offender.
@@ -42,8 +42,8 @@ std::string premultipliedProblem(const Picture& picture) {
     const float r = picture[i], g = picture[i + 1], b = picture[i + 2], a = picture[i + 3];
     const bool finite = std::isfinite(r) && std::isfinite(g) && std::isfinite(b) && std::isfinite(a);
     const float slack = 1e-6f;
-    if (!finite || a < 0.0f || a > 1.0f + slack || r < 0.0f || g < 0.0f || b < 0.0f || r > a + slack ||
-        g > a + slack || b > a + slack) {
+    if (!finite || a < 0.0f || a > 1.0f + slack || r < 0.0f || g < 0.0f || b < 0.0f || r > a + slack || g > a + slack ||
+        b > a + slack) {
       return "texel " + std::to_string(i / 4) + ": " + std::to_string(r) + " " + std::to_string(g) + " " +
              std::to_string(b) + " " + std::to_string(a);
     }
@@ -96,7 +96,7 @@ TEST_F(GlowModuleTest, NonFiniteGridAndMaterialValuesDrawTheDefaultPicture) {
     float value;
     float restore;
   } cases[] = {
-      {kCols, nan, 6.0f}, {kCols, inf, 6.0f}, {kCols, -inf, 6.0f}, {kRows, nan, 2.0f},
+      {kCols, nan, 6.0f}, {kCols, inf, 6.0f},     {kCols, -inf, 6.0f},    {kRows, nan, 2.0f},
       {kRows, inf, 2.0f}, {kMaterial, nan, 0.0f}, {kMaterial, inf, 0.0f},
   };
   for (const auto& c : cases) {
@@ -127,12 +127,11 @@ TEST_F(GlowModuleTest, ValuesOutsideAControlsRangeDrawLikeTheNearestValueInside)
     float restore;
     bool motionReveal;  // Motion only counts with the reveal on, the effect's own controls only with it off
   } cases[] = {
-      {kScale, 0.0f, 0.15f, 0.45f, false},   {kScale, -1.0f, 0.15f, 0.45f, false}, {kScale, 3.0f, 1.0f, 0.45f, false},
-      {kCols, 50.0f, 10.0f, 6.0f, false},    {kRows, 9.0f, 4.0f, 2.0f, false},     {kHue, -0.3f, 0.0f, 0.46f, false},
-      {kHue, 1.4f, 1.0f, 0.46f, false},      {kGlow, -1.0f, 0.0f, 0.9f, false},   {kGlow, 2.0f, 1.0f, 0.9f, false},
-      {kLine, -1.0f, 0.0f, 0.85f, false},    {kLine, 3.0f, 1.0f, 0.85f, false},   {kVolume3D, 2.0f, 1.0f, 0.5f, false},
-      {kMix, -0.5f, 0.0f, 1.0f, false},      {kMix, 2.0f, 1.0f, 1.0f, false},
-      {kMotion, 3.0f, 1.0f, 1.0f, true},
+      {kScale, 0.0f, 0.15f, 0.45f, false}, {kScale, -1.0f, 0.15f, 0.45f, false}, {kScale, 3.0f, 1.0f, 0.45f, false},
+      {kCols, 50.0f, 10.0f, 6.0f, false},  {kRows, 9.0f, 4.0f, 2.0f, false},     {kHue, -0.3f, 0.0f, 0.46f, false},
+      {kHue, 1.4f, 1.0f, 0.46f, false},    {kGlow, -1.0f, 0.0f, 0.9f, false},    {kGlow, 2.0f, 1.0f, 0.9f, false},
+      {kLine, -1.0f, 0.0f, 0.85f, false},  {kLine, 3.0f, 1.0f, 0.85f, false},    {kVolume3D, 2.0f, 1.0f, 0.5f, false},
+      {kMix, -0.5f, 0.0f, 1.0f, false},    {kMix, 2.0f, 1.0f, 1.0f, false},      {kMotion, 3.0f, 1.0f, 1.0f, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(glowModule().parameterName(c.index)) + " = " + std::to_string(c.outside));

@@ -16,8 +16,8 @@ using fxtest::TestEffectConfig;
 using Names = std::vector<std::string>;
 
 const Names kMotionBlock = {"Motion_Mode", "Motion", "Motion_Sens", "Motion_Decay"};
-const Names kAfterStudio = {"Debris",      "Collide", "Ground",      "Material", "Edge_Smooth",
-                            "Inertia",     "Scope",   "Mask_Source", "Luma_Key", "Render_Scale"};
+const Names kAfterStudio = {"Debris",  "Collide", "Ground",      "Material", "Edge_Smooth",
+                            "Inertia", "Scope",   "Mask_Source", "Luma_Key", "Render_Scale"};
 
 Names join(std::initializer_list<Names> parts) {
   Names all;
@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     join({{"motion_sens"}, kMotionBlock, {"Studio_3D"}, kAfterStudio}),
                     true},
         VariantCase{"withoutStudio", {"Amount"}, false, join({{"Amount"}, kMotionBlock, kAfterStudio}), true},
-        VariantCase{"ownMotionSensWithoutStudio", {"Motion_Sens"}, false, join({{"Motion_Sens"}, kAfterStudio}),
-                    false}),
+        VariantCase{
+            "ownMotionSensWithoutStudio", {"Motion_Sens"}, false, join({{"Motion_Sens"}, kAfterStudio}), false}),
     [](const ::testing::TestParamInfo<VariantCase>& info) { return std::string(info.param.label); });
 
 struct PresetCase {
@@ -89,10 +89,7 @@ struct PresetCase {
 
 TEST(CommonBlockDefaults, MaskPresetChoosesScopeAndMaskSource) {
   const PresetCase cases[] = {
-      {0, 1.0f, 0.0f},
-      {1, 1.0f, 1.0f},
-      {2, 0.0f, 0.0f},
-      {5, 1.0f, 0.0f},  // unknown presets behave as the ordinary one
+      {0, 1.0f, 0.0f}, {1, 1.0f, 1.0f}, {2, 0.0f, 0.0f}, {5, 1.0f, 0.0f},  // unknown presets behave as the ordinary one
   };
   for (const PresetCase& c : cases) {
     SCOPED_TRACE("maskPreset " + std::to_string(c.maskPreset));
@@ -120,9 +117,9 @@ TEST(CommonBlockDefaults, DisplayNamesReplaceEveryUnderscoreOfEveryParameter) {
   const TestEffect effect(config);
 
   const std::pair<std::string, std::string> expected[] = {
-      {"Plain", "Plain"},           {"Two_Words_Here", "Two Words Here"}, {"_Lead", " Lead"},
-      {"Trail_", "Trail "},         {"Motion_Sens", "Motion Sens"},       {"Studio_3D", "Studio 3D"},
-      {"Material", "Material"},     {"Render_Scale", "Render Scale"},     {"Mask_Source", "Mask Source"},
+      {"Plain", "Plain"},       {"Two_Words_Here", "Two Words Here"}, {"_Lead", " Lead"},
+      {"Trail_", "Trail "},     {"Motion_Sens", "Motion Sens"},       {"Studio_3D", "Studio 3D"},
+      {"Material", "Material"}, {"Render_Scale", "Render Scale"},     {"Mask_Source", "Mask Source"},
   };
   for (const auto& [name, shown] : expected) {
     bool found = false;

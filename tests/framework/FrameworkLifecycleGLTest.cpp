@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "gl/SharedRenderTarget.h"
 #include "gl/ShaderProgram.h"
-#include "pipeline/FieldPipeline.h"
-#include "tests/framework/FrameworkTestEffect.h"
+#include "gl/SharedRenderTarget.h"
 #include "hostkit/InputTexture.h"
 #include "hostkit/OutputTarget.h"
+#include "pipeline/FieldPipeline.h"
+#include "tests/framework/FrameworkTestEffect.h"
 #include "tests/support/GLTest.h"
 
 namespace {
@@ -30,9 +30,9 @@ const char kBrokenFS[] =
 // Every program InitEffect can build, in the order it builds them.
 Names builtPrograms(const pipeline::FieldPipeline& fields) {
   const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
-      {"mask", &fields.maskPass.maskProgram},       {"blur", &fields.maskPass.blurProgram},
-      {"motion", &fields.motionPass.program},       {"physics", &fields.physicsPass.program},
-      {"stab", &fields.stabPass.program},           {"maskSmooth", &fields.maskPass.smoothProgram},
+      {"mask", &fields.maskPass.maskProgram},   {"blur", &fields.maskPass.blurProgram},
+      {"motion", &fields.motionPass.program},   {"physics", &fields.physicsPass.program},
+      {"stab", &fields.stabPass.program},       {"maskSmooth", &fields.maskPass.smoothProgram},
       {"inertia", &fields.inertiaPass.program},
   };
   Names built;
@@ -43,8 +43,8 @@ Names builtPrograms(const pipeline::FieldPipeline& fields) {
 }
 
 // An effect whose code reads the physics field, so the wrapper leaves inertia to it.
-const std::string kOwnInertiaCode = std::string("vec2 unusedHelper(vec2 p) { return bodyVel(p); }\n") +
-                                    fxtest::kPlainEffectCode;
+const std::string kOwnInertiaCode =
+    std::string("vec2 unusedHelper(vec2 p) { return bodyVel(p); }\n") + fxtest::kPlainEffectCode;
 
 struct BuildCase {
   const char* label;
@@ -127,9 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"physics", &Sources::physics, {"mask", "blur", "motion"}},
                       FailureCase{"stab", &Sources::stab, {"mask", "blur", "motion", "physics"}},
                       FailureCase{"maskSmooth", &Sources::maskSmooth, {"mask", "blur", "motion", "physics", "stab"}},
-                      FailureCase{"inertia",
-                                  &Sources::inertia,
-                                  {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}}),
+                      FailureCase{
+                          "inertia", &Sources::inertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 // Echo history, the pre-pass and the state passes are not built yet: an
@@ -142,8 +141,7 @@ struct MissingServiceCase {
 
 std::ostream& operator<<(std::ostream& out, const MissingServiceCase& c) { return out << c.label; }
 
-class FrameworkMissingService : public testsupport::GLTest,
-                                public ::testing::WithParamInterface<MissingServiceCase> {};
+class FrameworkMissingService : public testsupport::GLTest, public ::testing::WithParamInterface<MissingServiceCase> {};
 
 TEST_P(FrameworkMissingService, InitEffectLogsOneLineAndFails) {
   const int registryBefore = ffglex::programRegistrySize();

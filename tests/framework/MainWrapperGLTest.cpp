@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 
 #include "framework/ShaderAssembly.h"
@@ -67,8 +66,8 @@ std::string ComposeFragmentSource(const char* effect, const MainSwitches& switch
 struct Uniforms {
   float inertia = 0.0f;
   float inertiaPre = 0.0f;
-  std::array<float, 2> displacement = {0.0f, 0.0f};   // stand-in inertiaD
-  int taps = 0;                                       // where it answers it
+  std::array<float, 2> displacement = {0.0f, 0.0f};  // stand-in inertiaD
+  int taps = 0;                                      // where it answers it
   std::array<float, 2> inertiaField = {0.0f, 0.0f};  // the once-per-frame low-pass texel
   float studio3D = 0.0f;
   float motionMode = 0.0f;
@@ -140,37 +139,79 @@ const MainSwitches kRevealOnly{false, false, true};
 const MainSwitches kAllOn{true, true, true};
 
 const WrapperCase kWrapperCases[] = {
-    {"inertia moves the sampling point against the displacement", kCoordinateEffect, kInertiaOnly,
-     Inertia(1.0f, 0.01f, 0.0f), {0.245f, 0.25f, 0.25f, 1.0f}},
-    {"inertia scales the displacement", kCoordinateEffect, kInertiaOnly, Inertia(0.5f, 0.01f, 0.0f),
+    {"inertia moves the sampling point against the displacement",
+     kCoordinateEffect,
+     kInertiaOnly,
+     Inertia(1.0f, 0.01f, 0.0f),
+     {0.245f, 0.25f, 0.25f, 1.0f}},
+    {"inertia scales the displacement",
+     kCoordinateEffect,
+     kInertiaOnly,
+     Inertia(0.5f, 0.01f, 0.0f),
      {0.2475f, 0.25f, 0.25f, 1.0f}},
-    {"inertia 0 leaves the coordinate", kCoordinateEffect, kInertiaOnly, Inertia(0.0f, 0.01f, 0.0f),
+    {"inertia 0 leaves the coordinate",
+     kCoordinateEffect,
+     kInertiaOnly,
+     Inertia(0.0f, 0.01f, 0.0f),
      {0.25f, 0.25f, 0.25f, 1.0f}},
-    {"displacement is limited to 0.02", kCoordinateEffect, kInertiaOnly, Inertia(1.0f, 0.0f, -0.08f),
+    {"displacement is limited to 0.02",
+     kCoordinateEffect,
+     kInertiaOnly,
+     Inertia(1.0f, 0.0f, -0.08f),
      {0.25f, 0.26f, 0.25f, 1.0f}},
-    {"displacement below 0.0015 vanishes", kCoordinateEffect, kInertiaOnly, Inertia(1.0f, 0.001f, 0.001f),
+    {"displacement below 0.0015 vanishes",
+     kCoordinateEffect,
+     kInertiaOnly,
+     Inertia(1.0f, 0.001f, 0.001f),
      {0.25f, 0.25f, 0.25f, 1.0f}},
-    {"displacement between the thresholds is eased", kCoordinateEffect, kInertiaOnly,
-     Inertia(1.0f, 0.00325f, 0.0f), {0.25f - 0.00325f * 0.5f * 0.5f, 0.25f, 0.25f, 1.0f}},
-    {"the centre tap weighs 2 of 10", kCoordinateEffect, kInertiaOnly, InertiaTaps(1, 0.05f),
+    {"displacement between the thresholds is eased",
+     kCoordinateEffect,
+     kInertiaOnly,
+     Inertia(1.0f, 0.00325f, 0.0f),
+     {0.25f - 0.00325f * 0.5f * 0.5f, 0.25f, 0.25f, 1.0f}},
+    {"the centre tap weighs 2 of 10",
+     kCoordinateEffect,
+     kInertiaOnly,
+     InertiaTaps(1, 0.05f),
      {0.245f, 0.25f, 0.25f, 1.0f}},
-    {"the eight disc taps weigh 1 of 10 each", kCoordinateEffect, kInertiaOnly, InertiaTaps(2, 0.0125f),
+    {"the eight disc taps weigh 1 of 10 each",
+     kCoordinateEffect,
+     kInertiaOnly,
+     InertiaTaps(2, 0.0125f),
      {0.245f, 0.25f, 0.25f, 1.0f}},
-    {"big outputs read the inertia field", kCoordinateEffect, kInertiaOnly, InertiaFromField(0.01f, -0.006f),
+    {"big outputs read the inertia field",
+     kCoordinateEffect,
+     kInertiaOnly,
+     InertiaFromField(0.01f, -0.006f),
      {0.245f, 0.253f, 0.25f, 1.0f}},
-    {"inertia compiled out leaves the coordinate", kCoordinateEffect, MainSwitches{}, Inertia(1.0f, 0.01f, 0.0f),
+    {"inertia compiled out leaves the coordinate",
+     kCoordinateEffect,
+     MainSwitches{},
+     Inertia(1.0f, 0.01f, 0.0f),
      {0.25f, 0.25f, 0.25f, 1.0f}},
-    {"colour above alpha is guarded", kColourEffect, MainSwitches{}, Colour({2.0f, 0.5f, 0.1f, 0.4f}),
+    {"colour above alpha is guarded",
+     kColourEffect,
+     MainSwitches{},
+     Colour({2.0f, 0.5f, 0.1f, 0.4f}),
      {0.4f, 0.4f, 0.1f, 0.4f}},
-    {"relief gets the effect colour and the scaled amounts", kColourEffect, kReliefOnly, Relief(0.5f, kGrey),
+    {"relief gets the effect colour and the scaled amounts",
+     kColourEffect,
+     kReliefOnly,
+     Relief(0.5f, kGrey),
      {0.45f, 0.3f, 0.35f, 1.0f}},
-    {"relief output above alpha is guarded", kColourEffect, kReliefOnly,
-     Relief(1.0f, {0.1f, 0.1f, 0.1f, 0.5f}), {0.5f, 0.5f, 0.5f, 0.5f}},
+    {"relief output above alpha is guarded",
+     kColourEffect,
+     kReliefOnly,
+     Relief(1.0f, {0.1f, 0.1f, 0.1f, 0.5f}),
+     {0.5f, 0.5f, 0.5f, 0.5f}},
     {"relief off at Studio_3D 0", kColourEffect, kReliefOnly, Relief(0.0f, kGrey), kGrey},
     {"relief compiled out", kColourEffect, MainSwitches{}, Relief(1.0f, kGrey), kGrey},
     {"no motion shows the input", kColourEffect, kRevealOnly, Reveal(1.0f, 1.0f, 0.0f), kInput},
     {"full motion shows the effect", kColourEffect, kRevealOnly, Reveal(1.0f, 1.0f, 1.0f), kGrey},
-    {"half way up the reveal ramp is an even mix", kColourEffect, kRevealOnly, Reveal(1.0f, 1.0f, 0.26f),
+    {"half way up the reveal ramp is an even mix",
+     kColourEffect,
+     kRevealOnly,
+     Reveal(1.0f, 1.0f, 0.26f),
      {0.1f, 0.1f, 0.35f, 0.75f}},
     {"Motion scales the reveal", kColourEffect, kRevealOnly, Reveal(1.0f, 0.5f, 0.0f), {0.1f, 0.1f, 0.35f, 0.75f}},
     {"Motion_Mode off shows the effect", kColourEffect, kRevealOnly, Reveal(0.0f, 1.0f, 0.0f), kGrey},
@@ -215,26 +256,25 @@ class MainWrapperOnGL : public frameworktest::OnePixelDraw {
     const std::string fragment = ComposeFragmentSource(c.effect, c.switches);
     EXPECT_TRUE(program.compile(frameworktest::kEffectVertexShader, fragment.c_str())) << c.what;
     if (program.isReady()) {
-      result = draw(
-          program,
-          [&u](ffglex::ShaderProgram& prog) {
-            prog.setVec2("maxUV", 0.5f, 0.5f);
-            prog.setVec2("resolution", 64.0f, 32.0f);
-            prog.setInt("inputTexture", 0);
-            prog.setInt("revealField", 1);
-            prog.setInt("inertiaField", 2);
-            prog.setFloat("Inertia", u.inertia);
-            prog.setFloat("fxInertiaPre", u.inertiaPre);
-            prog.setVec2("standInDisplacement", u.displacement[0], u.displacement[1]);
-            prog.setInt("standInTaps", u.taps);
-            prog.setFloat("Studio_3D", u.studio3D);
-            prog.setFloat("Motion_Mode", u.motionMode);
-            prog.setFloat("Motion", u.motion);
-            prog.setFloat("fxRevealMissing", u.revealMissing);
-            prog.setVec4("effectColour", u.effectColour[0], u.effectColour[1], u.effectColour[2],
-                         u.effectColour[3]);
-          },
-          {{0, inputTexture}, {1, revealTexture}, {2, inertiaTexture}});
+      result = draw(program,
+                    [&u](ffglex::ShaderProgram& prog) {
+                      prog.setVec2("maxUV", 0.5f, 0.5f);
+                      prog.setVec2("resolution", 64.0f, 32.0f);
+                      prog.setInt("inputTexture", 0);
+                      prog.setInt("revealField", 1);
+                      prog.setInt("inertiaField", 2);
+                      prog.setFloat("Inertia", u.inertia);
+                      prog.setFloat("fxInertiaPre", u.inertiaPre);
+                      prog.setVec2("standInDisplacement", u.displacement[0], u.displacement[1]);
+                      prog.setInt("standInTaps", u.taps);
+                      prog.setFloat("Studio_3D", u.studio3D);
+                      prog.setFloat("Motion_Mode", u.motionMode);
+                      prog.setFloat("Motion", u.motion);
+                      prog.setFloat("fxRevealMissing", u.revealMissing);
+                      prog.setVec4("effectColour", u.effectColour[0], u.effectColour[1], u.effectColour[2],
+                                   u.effectColour[3]);
+                    },
+                    {{0, inputTexture}, {1, revealTexture}, {2, inertiaTexture}});
     }
     program.release();
     glDeleteTextures(1, &revealTexture);
@@ -263,8 +303,7 @@ TEST_F(MainWrapperOnGL, EverySwitchCombinationCompiles) {
     ffglex::ShaderProgram program;
     const std::string fragment = ComposeFragmentSource(kColourEffect, switches);
     EXPECT_TRUE(program.compile(frameworktest::kEffectVertexShader, fragment.c_str()))
-        << "inertia " << switches.genericInertia << ", 3D " << switches.make3D << ", reveal "
-        << switches.motionReveal;
+        << "inertia " << switches.genericInertia << ", 3D " << switches.make3D << ", reveal " << switches.motionReveal;
     program.release();
   }
 }

@@ -45,13 +45,15 @@ const char kScaffoldPreamble[] =
 std::string FrameworkUniforms(const MainSwitches& switches) {
   std::string uniforms;
   if (switches.motionReveal) {
-    uniforms += "uniform float Motion_Mode;\nuniform float Motion;\nuniform float Motion_Sens;\n"
-                "uniform float Motion_Decay;\n";
+    uniforms +=
+        "uniform float Motion_Mode;\nuniform float Motion;\nuniform float Motion_Sens;\n"
+        "uniform float Motion_Decay;\n";
   }
   if (switches.make3D) uniforms += "uniform float Studio_3D;\n";
-  return uniforms + "uniform float Debris;\nuniform float Collide;\nuniform float Ground;\nuniform float Material;\n"
-                    "uniform float Edge_Smooth;\nuniform float Inertia;\nuniform float Scope;\n"
-                    "uniform float Mask_Source;\nuniform float Luma_Key;\nuniform float Render_Scale;\n";
+  return uniforms +
+         "uniform float Debris;\nuniform float Collide;\nuniform float Ground;\nuniform float Material;\n"
+         "uniform float Edge_Smooth;\nuniform float Inertia;\nuniform float Scope;\n"
+         "uniform float Mask_Source;\nuniform float Luma_Key;\nuniform float Render_Scale;\n";
 }
 
 std::string MainSource(const MainSwitches& switches) {
@@ -78,8 +80,7 @@ TEST_F(RealLibraryOnGL, MainTextCompilesForEverySwitchCombination) {
     const std::string fragment = MainSource(switches);
     ffglex::ShaderProgram program;
     EXPECT_TRUE(program.compile(frameworktest::kEffectVertexShader, fragment.c_str()))
-        << "inertia " << switches.genericInertia << ", 3D " << switches.make3D << ", reveal "
-        << switches.motionReveal;
+        << "inertia " << switches.genericInertia << ", 3D " << switches.make3D << ", reveal " << switches.motionReveal;
     program.release();
   }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 
 #include "framework/ShaderAssembly.h"
@@ -63,13 +62,10 @@ TEST(ReplaceCalls, ResumesAfterTheReplacement) {
   EXPECT_EQ(ReplaceCalls("pow(x) + pow(y)", "pow", " pow"), " pow(x) +  pow(y)");
 }
 
-TEST(ReplaceCalls, EmptyNameLeavesTheTextAlone) {
-  EXPECT_EQ(ReplaceCalls("pow(x)", "", "fx"), "pow(x)");
-}
+TEST(ReplaceCalls, EmptyNameLeavesTheTextAlone) { EXPECT_EQ(ReplaceCalls("pow(x)", "", "fx"), "pow(x)"); }
 
 const ReplaceCase kSafeMathCases[] = {
-    {"every rewritten function",
-     "smoothstep(a, b, x) normalize(v) sqrt(x) pow(x, y) atan(y, x) log2(x) log(x)",
+    {"every rewritten function", "smoothstep(a, b, x) normalize(v) sqrt(x) pow(x, y) atan(y, x) log2(x) log(x)",
      "fxSmoothstep(a, b, x) fxNormalize(v) fxSqrt(x) fxPow(x, y) fxAtan(y, x) fxLog2(x) fxLog(x)"},
     {"log2 and log each get their own form", "log2(x) + log(x) + log2 (y) + log (y)",
      "fxLog2(x) + fxLog(x) + fxLog2 (y) + fxLog (y)"},

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 
 #include "framework/ShaderAssembly.h"
@@ -37,9 +36,8 @@ struct SidePass {
 };
 
 const SidePass kSidePasses[] = {
-    {"pre", fxassembly::AssemblePreText,
-     "#define FX_PRE 1\nvec2 fxUV;\nvec2 fxUV0;\nuniform sampler2D revealField;\n", kPreMainFS,
-     "fxPre(i_uv / maxUV)", ", -65000.0, 65000.0)"},
+    {"pre", fxassembly::AssemblePreText, "#define FX_PRE 1\nvec2 fxUV;\nvec2 fxUV0;\nuniform sampler2D revealField;\n",
+     kPreMainFS, "fxPre(i_uv / maxUV)", ", -65000.0, 65000.0)"},
     {"state", fxassembly::AssembleStateText,
      "#define FX_STATE 1\nvec2 fxUV;\nvec2 fxUV0;\nuniform sampler2D revealField;\n", kStateMainFS,
      "fxState(i_uv / maxUV)", ", 0.0, 65000.0)"},
@@ -51,9 +49,8 @@ class SidePassText : public ::testing::TestWithParam<SidePass> {};
 
 TEST_P(SidePassText, IsDeclarationsSafeMathLibraryEffectAndPassMain) {
   const SidePass& pass = GetParam();
-  const std::string expected =
-      std::string(pass.declarations) + kSafeMathFS + kSidePassLibraryRewritten + kSidePassEffectSetAside +
-      pass.passMain;
+  const std::string expected = std::string(pass.declarations) + kSafeMathFS + kSidePassLibraryRewritten +
+                               kSidePassEffectSetAside + pass.passMain;
   EXPECT_EQ(pass.assemble(kSidePassEffect, kSidePassLibrary), expected);
 }
 

@@ -34,8 +34,8 @@ class FullscreenQuadTest : public testsupport::GLTest {
 TEST_F(FullscreenQuadTest, ShowsATextureUpright) {
   // Four different corners: any flip or turn of the picture moves one of them.
   const std::vector<unsigned char> corners = {
-      255, 0,   0,   255, /* lower left */ 0,   255, 0,   255, /* lower right */
-      0,   0,   255, 255, /* upper left */ 255, 255, 255, 255, /* upper right */
+      255, 0, 0,   255, /* lower left */ 0,   255, 0,   255, /* lower right */
+      0,   0, 255, 255, /* upper left */ 255, 255, 255, 255, /* upper right */
   };
   const GLuint picture = testsupport::makeTextureRGBA8(2, 2, corners);
   ASSERT_TRUE(program.compile(gltests::kPassThroughVS, gltests::kPictureFS));

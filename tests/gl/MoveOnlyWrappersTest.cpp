@@ -17,8 +17,7 @@ namespace {
 
 template <class Wrapper>
 constexpr bool kMoveOnly = !std::is_copy_constructible_v<Wrapper> && !std::is_copy_assignable_v<Wrapper> &&
-                           std::is_nothrow_move_constructible_v<Wrapper> &&
-                           std::is_nothrow_move_assignable_v<Wrapper>;
+                           std::is_nothrow_move_constructible_v<Wrapper> && std::is_nothrow_move_assignable_v<Wrapper>;
 static_assert(kMoveOnly<ffglex::RenderTarget>, "two copies of a target would delete its names twice");
 static_assert(kMoveOnly<ffglex::FullscreenQuad>, "two copies of a quad would delete its names twice");
 static_assert(kMoveOnly<ffglex::SharedRenderTarget>, "a copied handle would hold a count nobody took");

@@ -76,7 +76,7 @@ GLuint newProgram(int) {
 struct GuardCase {
   const char* name;
   GLenum bindingQuery;
-  GLint queriedFor0;  // what the query answers for object (or unit) 0
+  GLint queriedFor0;            // what the query answers for object (or unit) 0
   GLuint (*create)(int which);  // two distinct objects (or units) for which = 0, 1
   void (*destroy)(GLuint);
   void (*bindDirectly)(GLuint);  // what the host had done before the guard
@@ -97,14 +97,12 @@ const GuardCase kGuards[] = {
      [](GLuint b) { glBindBuffer(GL_COPY_READ_BUFFER, b); },
      [](GLuint b) { return hold<ffglex::ScopedBufferBinding>(GLenum(GL_COPY_READ_BUFFER), b); }},
     {"VBO", GL_ARRAY_BUFFER_BINDING, 0, newBuffer, [](GLuint b) { glDeleteBuffers(1, &b); },
-     [](GLuint b) { glBindBuffer(GL_ARRAY_BUFFER, b); },
-     [](GLuint b) { return hold<ffglex::ScopedVBOBinding>(b); }},
+     [](GLuint b) { glBindBuffer(GL_ARRAY_BUFFER, b); }, [](GLuint b) { return hold<ffglex::ScopedVBOBinding>(b); }},
     {"IBO", GL_ELEMENT_ARRAY_BUFFER_BINDING, 0, newBuffer, [](GLuint b) { glDeleteBuffers(1, &b); },
      [](GLuint b) { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b); },
      [](GLuint b) { return hold<ffglex::ScopedIBOBinding>(b); }},
     {"UBO", GL_UNIFORM_BUFFER_BINDING, 0, newBuffer, [](GLuint b) { glDeleteBuffers(1, &b); },
-     [](GLuint b) { glBindBuffer(GL_UNIFORM_BUFFER, b); },
-     [](GLuint b) { return hold<ffglex::ScopedUBOBinding>(b); }},
+     [](GLuint b) { glBindBuffer(GL_UNIFORM_BUFFER, b); }, [](GLuint b) { return hold<ffglex::ScopedUBOBinding>(b); }},
     {"TextureUnit", GL_ACTIVE_TEXTURE, GL_TEXTURE0, [](int which) { return GLuint(which == 0 ? 5 : 3); }, [](GLuint) {},
      [](GLuint unit) { glActiveTexture(GL_TEXTURE0 + unit); },
      [](GLuint unit) { return hold<ffglex::ScopedTextureUnit>(unit); }},

@@ -34,9 +34,8 @@ struct Pieces {
     return p;
   }
   bool operator==(const Pieces& o) const {
-    return blend == o.blend && cullFace == o.cullFace && colorMask == o.colorMask &&
-           activeTexture == o.activeTexture && samplerOnUnit5 == o.samplerOnUnit5 && unpackBuffer == o.unpackBuffer &&
-           unpackAlignment == o.unpackAlignment;
+    return blend == o.blend && cullFace == o.cullFace && colorMask == o.colorMask && activeTexture == o.activeTexture &&
+           samplerOnUnit5 == o.samplerOnUnit5 && unpackBuffer == o.unpackBuffer && unpackAlignment == o.unpackAlignment;
   }
 };
 

@@ -260,8 +260,8 @@ TEST_P(ShaderBuildFailureTest, LogsOneLineWithTheStageAndEndsEmpty) {
   const BuildFailure& failure = GetParam();
   ffglex::ShaderProgram program;
   bool built = true;
-  const std::string output = gltests::capturedStdout(
-      [&] { built = program.compile(failure.vertex, failure.geometry, failure.fragment); });
+  const std::string output =
+      gltests::capturedStdout([&] { built = program.compile(failure.vertex, failure.geometry, failure.fragment); });
 
   EXPECT_FALSE(built);
   EXPECT_FALSE(program.isReady());
@@ -270,7 +270,8 @@ TEST_P(ShaderBuildFailureTest, LogsOneLineWithTheStageAndEndsEmpty) {
   ASSERT_EQ(output.rfind(failure.expectedPrefix, 0), 0u) << output;
   EXPECT_GT(output.size(), std::string(failure.expectedPrefix).size() + 1) << "the driver's log is missing";
   EXPECT_EQ(output.back(), '\n');
-  EXPECT_EQ(output.find("Shader error: ", std::string(failure.expectedPrefix).size()), std::string::npos) << "a later stage was compiled: " << output;
+  EXPECT_EQ(output.find("Shader error: ", std::string(failure.expectedPrefix).size()), std::string::npos)
+      << "a later stage was compiled: " << output;
 
   // The failed build left nothing behind that would stop a good one.
   ASSERT_TRUE(program.compile(kPassThroughVS, kColourFS));

@@ -13,7 +13,8 @@ class FieldAccessTest : public LibraryProbeTest {
   GLuint makeIndexTexture() {
     std::vector<float> texels;
     for (int y = 0; y < 4; ++y) {
-      for (int x = 0; x < 4; ++x) texels.insert(texels.end(), {x / 16.0f, y / 16.0f, (x + 4 * y) / 16.0f, 1.0f / 16.0f});
+      for (int x = 0; x < 4; ++x)
+        texels.insert(texels.end(), {x / 16.0f, y / 16.0f, (x + 4 * y) / 16.0f, 1.0f / 16.0f});
     }
     return makeTexture(4, 4, texels);
   }
@@ -46,19 +47,13 @@ TEST_F(FieldAccessTest, EachAccessorReadsItsOwnSamplerOnItsUnit) {
     Rgba expected;
   };
   const Reading readings[] = {
-      {"srcPM(uv)", sources[0].value},
-      {"field(uv)", sources[1].value},
-      {"motionAt(uv)", sources[2].value},
-      {"vec4(bodyVel(uv), inertiaD(uv))", sources[4].value},
-      {"stateAt(uv)", sources[5].value},
-      {"stateCell(uv)", sources[5].value},
-      {"preAt(uv)", sources[3].value},
-      {"preCell(uv)", sources[3].value},
-      {"echoAt(0, uv)", sources[6].value},
-      {"echoAt(1, uv)", sources[7].value},
-      {"echoAt(2, uv)", sources[8].value},
-      {"echoAt(3, uv)", sources[9].value},
-      {"echoAt(4, uv)", sources[9].value},   // past the last slot: the oldest
+      {"srcPM(uv)", sources[0].value},      {"field(uv)", sources[1].value},
+      {"motionAt(uv)", sources[2].value},   {"vec4(bodyVel(uv), inertiaD(uv))", sources[4].value},
+      {"stateAt(uv)", sources[5].value},    {"stateCell(uv)", sources[5].value},
+      {"preAt(uv)", sources[3].value},      {"preCell(uv)", sources[3].value},
+      {"echoAt(0, uv)", sources[6].value},  {"echoAt(1, uv)", sources[7].value},
+      {"echoAt(2, uv)", sources[8].value},  {"echoAt(3, uv)", sources[9].value},
+      {"echoAt(4, uv)", sources[9].value},  // past the last slot: the oldest
       {"echoAt(-1, uv)", sources[9].value},
   };
   std::string body = "int k = int(gl_FragCoord.x);\n    fragColor = vec4(-1.0);\n";
@@ -82,12 +77,9 @@ TEST_F(FieldAccessTest, CellReadsFetchTheTexelContainingThePointUnfiltered) {
     int x, y;  // the texel expected
   };
   const Case cases[] = {
-      {0.0f, 0.0f, 0, 0},
-      {1.0f, 1.0f, 3, 3},  // the far corner is the last texel, not one beyond
-      {0.3f, 0.6f, 1, 2},
-      {0.26f, 0.24f, 1, 0},  // near texel borders: no blending with the neighbours
-      {0.999f, 0.25f, 3, 1},
-      {-2.0f, 5.0f, 0, 3},  // outside the picture: clamped
+      {0.0f, 0.0f, 0, 0},    {1.0f, 1.0f, 3, 3},    // the far corner is the last texel, not one beyond
+      {0.3f, 0.6f, 1, 2},    {0.26f, 0.24f, 1, 0},  // near texel borders: no blending with the neighbours
+      {0.999f, 0.25f, 3, 1}, {-2.0f, 5.0f, 0, 3},   // outside the picture: clamped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("p = (" + std::to_string(c.px) + ", " + std::to_string(c.py) + ")");

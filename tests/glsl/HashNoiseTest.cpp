@@ -17,8 +17,16 @@ class HashNoiseTest : public LibraryProbeTest {
   };
   // Cell indices as effects use them, fractions, negatives and large values.
   static constexpr Point kPoints[] = {
-      {0, 0, 0},        {1, 0, 0.5f},      {0, 1, -0.5f},     {3, 7, 2},           {-2, 5, -3.25f},
-      {17.5f, -4.25f, 0.1f}, {123, 456, 7.75f}, {0.37f, 0.91f, 0.5f}, {-1000.5f, 2048, 33}, {5.5f, 2.25f, -11.5f},
+      {0, 0, 0},
+      {1, 0, 0.5f},
+      {0, 1, -0.5f},
+      {3, 7, 2},
+      {-2, 5, -3.25f},
+      {17.5f, -4.25f, 0.1f},
+      {123, 456, 7.75f},
+      {0.37f, 0.91f, 0.5f},
+      {-1000.5f, 2048, 33},
+      {5.5f, 2.25f, -11.5f},
   };
 
   Rgba at(const Point& p) {

@@ -11,14 +11,14 @@ namespace {
 
 // The visible picture: one row of eight premultiplied texels.
 const Rgba kVisible[8] = {
-    {0.0f, 0.0f, 0.0f, 0.0f},          // transparent
-    {0.05f, 0.05f, 0.05f, 0.25f},      // straight grey 0.2 at quarter coverage
-    {0.12f, 0.12f, 0.12f, 1.0f},       // luma exactly at the default key
-    {0.10f, 0.10f, 0.10f, 1.0f},       // inside the key's soft band
-    {0.5f, 0.5f, 0.5f, 0.6f},          // bright, partly covered
-    {0.0f, 0.0f, 0.0f, 1.0f},          // opaque black
-    {5e-5f, 5e-5f, 5e-5f, 5e-5f},      // coverage below the straight-colour threshold
-    {1.0f, 0.0f, 0.0f, 1.0f},          // pure red, luma 0.299
+    {0.0f, 0.0f, 0.0f, 0.0f},      // transparent
+    {0.05f, 0.05f, 0.05f, 0.25f},  // straight grey 0.2 at quarter coverage
+    {0.12f, 0.12f, 0.12f, 1.0f},   // luma exactly at the default key
+    {0.10f, 0.10f, 0.10f, 1.0f},   // inside the key's soft band
+    {0.5f, 0.5f, 0.5f, 0.6f},      // bright, partly covered
+    {0.0f, 0.0f, 0.0f, 1.0f},      // opaque black
+    {5e-5f, 5e-5f, 5e-5f, 5e-5f},  // coverage below the straight-colour threshold
+    {1.0f, 0.0f, 0.0f, 1.0f},      // pure red, luma 0.299
 };
 // Padding texels a wrong coordinate mapping would read.
 const Rgba kPadding = {0.9f, 0.3f, 0.7f, 0.95f};
@@ -52,8 +52,14 @@ TEST_F(InputAndMaskTest, SrcRGBUnpremultipliesAndGivesBlackWithoutCoverage) {
   ASSERT_TRUE(buildProbe("fragColor = vec4(srcRGB(uv), 1.0);"));
   bindPaddedInput();
   const Rgba expected[8] = {
-      {0, 0, 0, 1},          {0.2f, 0.2f, 0.2f, 1}, {0.12f, 0.12f, 0.12f, 1}, {0.1f, 0.1f, 0.1f, 1},
-      {0.5f / 0.6f, 0.5f / 0.6f, 0.5f / 0.6f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 0, 0, 1},
+      {0, 0, 0, 1},
+      {0.2f, 0.2f, 0.2f, 1},
+      {0.12f, 0.12f, 0.12f, 1},
+      {0.1f, 0.1f, 0.1f, 1},
+      {0.5f / 0.6f, 0.5f / 0.6f, 0.5f / 0.6f, 1},
+      {0, 0, 0, 1},
+      {0, 0, 0, 1},
+      {1, 0, 0, 1},
   };
   const std::vector<Rgba> texels = draw(8, 1);
   ASSERT_EQ(texels.size(), 8u);

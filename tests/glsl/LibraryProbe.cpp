@@ -23,8 +23,8 @@ const char* const kLibraryParameterUniforms =
 }  // namespace
 
 std::string composeProbeSource(const std::string& globals, const std::string& body) {
-  const std::string rewritten = std::string(kCommonFS) + globals + "\nvoid main()\n{\n    vec2 uv = i_uv / maxUV;\n" +
-                                body + "\n}\n";
+  const std::string rewritten =
+      std::string(kCommonFS) + globals + "\nvoid main()\n{\n    vec2 uv = i_uv / maxUV;\n" + body + "\n}\n";
   return std::string(ffglex::kPluginPreambleFS) + ffglex::kEffectInputFS + kLibraryParameterUniforms + kSafeMathFS +
          fxassembly::RewriteSafeMath(rewritten);
 }
@@ -128,7 +128,8 @@ std::vector<Rgba> LibraryProbeTest::draw(int width, int height) {
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
 
   const std::vector<float> texels = testsupport::readFramebufferRGBA32F(target.framebufferName(), width, height);
-  for (size_t i = 0; i + 3 < texels.size(); i += 4) result.push_back({texels[i], texels[i + 1], texels[i + 2], texels[i + 3]});
+  for (size_t i = 0; i + 3 < texels.size(); i += 4)
+    result.push_back({texels[i], texels[i + 1], texels[i + 2], texels[i + 3]});
   return result;
 }
 

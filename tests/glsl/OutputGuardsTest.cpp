@@ -74,7 +74,8 @@ TEST_F(OutputGuardsTest, OutPMPremultipliesClampedColourByClampedCoverage) {
 }
 
 TEST_F(OutputGuardsTest, OverCompositesPremultipliedColour) {
-  ASSERT_TRUE(buildProbe("fragColor = over(probeTop, probeUnder);", "uniform vec4 probeTop;\nuniform vec4 probeUnder;\n"));
+  ASSERT_TRUE(
+      buildProbe("fragColor = over(probeTop, probeUnder);", "uniform vec4 probeTop;\nuniform vec4 probeUnder;\n"));
   struct Case {
     const char* name;
     Rgba top;
@@ -82,10 +83,16 @@ TEST_F(OutputGuardsTest, OverCompositesPremultipliedColour) {
     Rgba expected;
   };
   const Case cases[] = {
-      {"opaque top hides the under value", {0.1f, 0.2f, 0.3f, 1.0f}, {0.9f, 0.8f, 0.7f, 1.0f}, {0.1f, 0.2f, 0.3f, 1.0f}},
+      {"opaque top hides the under value",
+       {0.1f, 0.2f, 0.3f, 1.0f},
+       {0.9f, 0.8f, 0.7f, 1.0f},
+       {0.1f, 0.2f, 0.3f, 1.0f}},
       {"transparent top shows the under value", {0, 0, 0, 0}, {0.4f, 0.3f, 0.2f, 0.6f}, {0.4f, 0.3f, 0.2f, 0.6f}},
       {"half cover", {0.25f, 0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 1.0f, 1.0f}, {0.25f, 0.0f, 0.5f, 1.0f}},
-      {"additive glow keeps the under alpha", {0.5f, 0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.2f, 0.2f}, {0.5f, 0.5f, 0.2f, 0.2f}},
+      {"additive glow keeps the under alpha",
+       {0.5f, 0.5f, 0.0f, 0.0f},
+       {0.0f, 0.0f, 0.2f, 0.2f},
+       {0.5f, 0.5f, 0.2f, 0.2f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,9 +116,15 @@ TEST_F(OutputGuardsTest, HudOverKeepsStraightColourRightAtSoftEdges) {
     Rgba expected;
   };
   const Case cases[] = {
-      {"opaque overlay replaces the colour", {0.2f, 0.3f, 0.4f, 0.5f}, {0.9f, 0.1f, 0.0f, 1.0f}, {0.9f, 0.1f, 0.0f, 1.0f}},
+      {"opaque overlay replaces the colour",
+       {0.2f, 0.3f, 0.4f, 0.5f},
+       {0.9f, 0.1f, 0.0f, 1.0f},
+       {0.9f, 0.1f, 0.0f, 1.0f}},
       {"nothing over nothing leaves the colour", {0.2f, 0.3f, 0.4f, 0.0f}, {0, 0, 0, 0}, {0.2f, 0.3f, 0.4f, 0.0f}},
-      {"half overlay on an opaque colour", {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 0.0f, 0.5f}, {0.5f, 0.5f, 0.0f, 1.0f}},
+      {"half overlay on an opaque colour",
+       {1.0f, 0.0f, 0.0f, 1.0f},
+       {0.0f, 0.5f, 0.0f, 0.5f},
+       {0.5f, 0.5f, 0.0f, 1.0f}},
       // Over a transparent area the overlay keeps its own straight colour
       // instead of being darkened towards the invisible colour below.
       {"half overlay on transparency", {1.0f, 1.0f, 1.0f, 0.0f}, {0.25f, 0.0f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.0f, 0.5f}},

@@ -17,9 +17,15 @@ TEST_F(PaletteAndCoordinatesTest, Grad4HitsEachStopAndClampsOutsideZeroToOne) {
     Rgba expected;
   };
   const Case cases[] = {
-      {0.0f, {1, 0, 0, 1}},        {1.0f / 3.0f, {0, 1, 0, 1}}, {2.0f / 3.0f, {0, 0, 1, 1}},
-      {1.0f, {1, 1, 1, 1}},        {-0.5f, {1, 0, 0, 1}},       {1.5f, {1, 1, 1, 1}},
-      {1.0f / 6.0f, {0.5f, 0.5f, 0, 1}}, {0.5f, {0, 0.5f, 0.5f, 1}}, {5.0f / 6.0f, {0.5f, 0.5f, 1, 1}},
+      {0.0f, {1, 0, 0, 1}},
+      {1.0f / 3.0f, {0, 1, 0, 1}},
+      {2.0f / 3.0f, {0, 0, 1, 1}},
+      {1.0f, {1, 1, 1, 1}},
+      {-0.5f, {1, 0, 0, 1}},
+      {1.5f, {1, 1, 1, 1}},
+      {1.0f / 6.0f, {0.5f, 0.5f, 0, 1}},
+      {0.5f, {0, 0.5f, 0.5f, 1}},
+      {5.0f / 6.0f, {0.5f, 0.5f, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("t = " + std::to_string(c.t));

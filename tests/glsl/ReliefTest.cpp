@@ -163,10 +163,18 @@ TEST_F(ReliefTest, RimTube3FollowsTheWideMaskContour) {
       {"full width on its centre line", 0.5f, 1.0f, 0.0f, flatTube, 1e-5f},
       // Half width 0.05 + 0.14 * width: 95% of it out, the profile has
       // smoothstep(0, 0.15, 0.05) coverage left.
-      {"near the rim of a full-width tube", 0.5f + 0.95f * 0.19f, 1.0f, 0.0f,
-       {flatTube[0] * 0.259259f, flatTube[1] * 0.259259f, flatTube[2] * 0.259259f, 0.259259f}, 1e-4f},
-      {"near the rim of a half-width tube", 0.5f + 0.95f * 0.12f, 0.5f, 0.0f,
-       {flatTube[0] * 0.259259f, flatTube[1] * 0.259259f, flatTube[2] * 0.259259f, 0.259259f}, 1e-4f},
+      {"near the rim of a full-width tube",
+       0.5f + 0.95f * 0.19f,
+       1.0f,
+       0.0f,
+       {flatTube[0] * 0.259259f, flatTube[1] * 0.259259f, flatTube[2] * 0.259259f, 0.259259f},
+       1e-4f},
+      {"near the rim of a half-width tube",
+       0.5f + 0.95f * 0.12f,
+       0.5f,
+       0.0f,
+       {flatTube[0] * 0.259259f, flatTube[1] * 0.259259f, flatTube[2] * 0.259259f, 0.259259f},
+       1e-4f},
       {"far from the contour", 0.0f, 1.0f, 1.0f, {0, 0, 0, 0}, 0.0f},
       {"inside the body, far from the contour", 1.0f, 0.3f, 0.0f, {0, 0, 0, 0}, 0.0f},
   };
@@ -179,8 +187,7 @@ TEST_F(ReliefTest, RimTube3FollowsTheWideMaskContour) {
   }
 }
 
-const char* const kMake3DProbe =
-    "fragColor = make3DPM(probeFx, probeUV, probeLook.x, probeLook.y, probeLook.z);";
+const char* const kMake3DProbe = "fragColor = make3DPM(probeFx, probeUV, probeLook.x, probeLook.y, probeLook.z);";
 const char* const kMake3DGlobals = "uniform vec4 probeFx;\nuniform vec2 probeUV;\nuniform vec3 probeLook;\n";
 
 TEST_F(ReliefTest, Make3DPMWithEverythingOffReturnsTheEffectsColour) {

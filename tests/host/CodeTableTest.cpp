@@ -8,8 +8,8 @@ namespace hostprobe {
 namespace {
 
 TEST_F(DispatchTest, UnknownCodesFailWithoutSideEffects) {
-  const std::vector<std::uint32_t> unknownCodes = {1,  3,  11, 12, 14, 24, 25, 26, 27,
-                                                   28, 29, 30, 52, 53, 1000, 0xFFFFFFFFu};
+  const std::vector<std::uint32_t> unknownCodes = {1,  3,  11, 12, 14, 24, 25,   26,
+                                                   27, 28, 29, 30, 52, 53, 1000, 0xFFFFFFFFu};
   for (std::uint32_t code : unknownCodes) {
     SCOPED_TRACE(code);
     EXPECT_EQ(call(code), FF_FAIL);
@@ -103,11 +103,15 @@ TEST_F(DispatchTest, PrototypeAnswersParameterDescriptions) {
     std::uint32_t elements;
     std::uint32_t usage;
   } cases[] = {
-      {kLevel, "Level", FF_TYPE_STANDARD, 1, 0},       {kMode, "Mode", FF_TYPE_OPTION, 3, 0},
-      {kTitle, "Title", FF_TYPE_TEXT, 1, 0},           {kClip, "Clip", FF_TYPE_FILE, 0, 0},
-      {kEnabled, "Enabled", FF_TYPE_BOOLEAN, 1, 0},    {kGain, "Gain", FF_TYPE_STANDARD, 1, 0},
+      {kLevel, "Level", FF_TYPE_STANDARD, 1, 0},
+      {kMode, "Mode", FF_TYPE_OPTION, 3, 0},
+      {kTitle, "Title", FF_TYPE_TEXT, 1, 0},
+      {kClip, "Clip", FF_TYPE_FILE, 0, 0},
+      {kEnabled, "Enabled", FF_TYPE_BOOLEAN, 1, 0},
+      {kGain, "Gain", FF_TYPE_STANDARD, 1, 0},
       {kTint + 2, "Tint_brightness", FF_TYPE_BRIGHTNESS, 1, 0},
-      {kGlowRed + 2, "Glow_blue", FF_TYPE_BLUE, 1, 0}, {kBang, "Bang", FF_TYPE_EVENT, 1, 0},
+      {kGlowRed + 2, "Glow_blue", FF_TYPE_BLUE, 1, 0},
+      {kBang, "Bang", FF_TYPE_EVENT, 1, 0},
       {kSpectrum, "Spectrum", FF_TYPE_BUFFER, 4, kParamUsageFFT},
   };
   for (const auto& c : cases) {

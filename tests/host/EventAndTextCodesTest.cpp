@@ -45,13 +45,11 @@ constexpr std::uint64_t kModeFlags = FF_EVENT_FLAG_DISPLAY_NAME | FF_EVENT_FLAG_
 
 INSTANTIATE_TEST_SUITE_P(
     Capacities, EventCapacityTest,
-    ::testing::Values(CapacityCase{0, {}, 3}, CapacityCase{1, {{kMode, kModeFlags}}, 2},
-                      CapacityCase{2, {{kMode, kModeFlags}, {kTitle, FF_EVENT_FLAG_DISPLAY_NAME}}, 1},
-                      CapacityCase{5,
-                                   {{kMode, kModeFlags},
-                                    {kTitle, FF_EVENT_FLAG_DISPLAY_NAME},
-                                    {kGain, FF_EVENT_FLAG_VISIBILITY}},
-                                   0}),
+    ::testing::Values(
+        CapacityCase{0, {}, 3}, CapacityCase{1, {{kMode, kModeFlags}}, 2},
+        CapacityCase{2, {{kMode, kModeFlags}, {kTitle, FF_EVENT_FLAG_DISPLAY_NAME}}, 1},
+        CapacityCase{
+            5, {{kMode, kModeFlags}, {kTitle, FF_EVENT_FLAG_DISPLAY_NAME}, {kGain, FF_EVENT_FLAG_VISIBILITY}}, 0}),
     [](const ::testing::TestParamInfo<CapacityCase>& info) {
       return "Capacity" + std::to_string(info.param.capacity);
     });
@@ -88,8 +86,8 @@ TEST_F(EventCodeTest, LaterCallsDeliverWhatWasLeft) {
 }
 
 // A host buffer filled with '#' shows exactly which bytes were written.
-std::string copiedInto(std::uint32_t code, std::uint32_t index, std::uint32_t size,
-                       HostProbePlugin* instance, FFResult* answer) {
+std::string copiedInto(std::uint32_t code, std::uint32_t index, std::uint32_t size, HostProbePlugin* instance,
+                       FFResult* answer) {
   std::string buffer(16, '#');
   StringBufferRecord record{index, buffer.data(), size};
   *answer = call(code, addressOf(&record), instance);

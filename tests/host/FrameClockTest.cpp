@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostTimeCase{"negative keeps its sign", {-1.0}, -1.0f, 0.0f},
                       HostTimeCase{"backwards", {5.0, 4.0}, 4.0f, 0.0f},
                       HostTimeCase{"NaN stands still", {10.0, 10.1, kNaN}, 10.1f, 0.0f},
-                      HostTimeCase{"infinity stands still", {3.0, std::numeric_limits<double>::infinity()}, 3.0f,
-                                   0.0f},
+                      HostTimeCase{"infinity stands still", {3.0, std::numeric_limits<double>::infinity()}, 3.0f, 0.0f},
                       HostTimeCase{"after NaN from where it stood", {10.0, kNaN, 10.1}, 10.1f, 0.1f}),
     [](const ::testing::TestParamInfo<HostTimeCase>& info) {
       std::string name = info.param.what;
@@ -76,10 +75,10 @@ TEST(WallClock, CountsFromConstruction) {
     float time;
     float deltaTime;
   } frames[] = {
-      {500'000'000, 0.5f, 0.5f},        // the first delta is the whole time since construction
-      {516'000'000, 0.516f, 0.016f},    // 16 ms later
+      {500'000'000, 0.5f, 0.5f},      // the first delta is the whole time since construction
+      {516'000'000, 0.516f, 0.016f},  // 16 ms later
       {532'000'000, 0.532f, 0.016f},
-      {400'000'000, 0.4f, -0.132f},     // the system clock was set back: no clamp
+      {400'000'000, 0.4f, -0.132f},  // the system clock was set back: no clamp
   };
   const std::int64_t start = fakeNow;
   for (std::size_t i = 0; i < std::size(frames); ++i) {

@@ -34,10 +34,8 @@ TEST_F(DispatchTest, UnusableFrameInputsFailBeforeAnyHook) {
     const char* what;
     FrameInput frame;
   } cases[] = {
-      {"inputs without an array", {1, nullptr}},
-      {"a null input", {1, nullArrayEntry}},
-      {"zero hardware width", {1, wide}},
-      {"zero hardware height", {1, high}},
+      {"inputs without an array", {1, nullptr}}, {"a null input", {1, nullArrayEntry}},
+      {"zero hardware width", {1, wide}},        {"zero hardware height", {1, high}},
       {"a bad second input", {2, secondBad}},
   };
   for (const auto& c : cases) {

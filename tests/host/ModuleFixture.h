@@ -35,10 +35,10 @@ struct EffectParam {
 };
 
 inline const EffectParam kEffectParams[] = {
-    {"Cols", "Cols", 1.0f, 10.0f, 6.0f},        {"Rows", "Rows", 1.0f, 4.0f, 2.0f},
-    {"Scale", "Scale", 0.15f, 1.0f, 0.45f},     {"Hue", "Hue", 0.0f, 1.0f, 0.46f},
-    {"Cycle", "Cycle", 0.0f, 2.0f, 0.3f},       {"Glow", "Glow", 0.0f, 1.0f, 0.9f},
-    {"Line", "Line", 0.0f, 1.0f, 0.85f},        {"Volume_3D", "Volume 3D", 0.0f, 1.0f, 0.0f},
+    {"Cols", "Cols", 1.0f, 10.0f, 6.0f},    {"Rows", "Rows", 1.0f, 4.0f, 2.0f},
+    {"Scale", "Scale", 0.15f, 1.0f, 0.45f}, {"Hue", "Hue", 0.0f, 1.0f, 0.46f},
+    {"Cycle", "Cycle", 0.0f, 2.0f, 0.3f},   {"Glow", "Glow", 0.0f, 1.0f, 0.9f},
+    {"Line", "Line", 0.0f, 1.0f, 0.85f},    {"Volume_3D", "Volume 3D", 0.0f, 1.0f, 0.0f},
     {"Mix", "Mix", 0.0f, 1.0f, 1.0f},
 };
 

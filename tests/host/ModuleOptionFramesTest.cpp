@@ -27,8 +27,8 @@ std::vector<float> figurePicture() {
       const float dy = y + 0.5f - kHeight / 2.0f;
       const bool inside = std::hypot(dx, dy) <= 12.0f;
       const float grey = dx < 0.0f ? 0.04f : 0.8f;
-      picture.insert(picture.end(), {inside ? grey : 0.0f, inside ? grey : 0.0f, inside ? grey : 0.0f,
-                                     inside ? 1.0f : 0.0f});
+      picture.insert(picture.end(),
+                     {inside ? grey : 0.0f, inside ? grey : 0.0f, inside ? grey : 0.0f, inside ? 1.0f : 0.0f});
     }
   }
   return picture;

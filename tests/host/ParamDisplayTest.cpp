@@ -19,8 +19,8 @@ TEST(ParamDisplay, EveryTextIsTerminatedWithin16Bytes) {
     const char* text;
   } cases[] = {
       {0.25f, "0.250000"},
-      {12345678.0f, "12345678.000000"},    // 15 characters: fits as it is
-      {-12345678.0f, "-12345678.00000"},   // 16 characters
+      {12345678.0f, "12345678.000000"},   // 15 characters: fits as it is
+      {-12345678.0f, "-12345678.00000"},  // 16 characters
       {1e8f, "100000000.00000"},
       {-1e8f, "-100000000.0000"},
       {1234567890.0f, "1234567936.0000"},  // the float nearest to 1234567890

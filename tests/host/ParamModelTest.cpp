@@ -157,9 +157,12 @@ TEST(ParamRegistration, ColourGroups) {
     std::uint32_t type;
     float defaultValue;
   } expected[] = {
-      {"tint", FF_TYPE_HUE, 0.0f},          {"tint_saturation", FF_TYPE_SATURATION, 0.0f},
-      {"tint_brightness", FF_TYPE_BRIGHTNESS, 1.0f}, {"tint_alpha", FF_TYPE_ALPHA, 1.0f},
-      {"glow", FF_TYPE_RED, 0.5f},          {"glow_green", FF_TYPE_GREEN, 0.5f},
+      {"tint", FF_TYPE_HUE, 0.0f},
+      {"tint_saturation", FF_TYPE_SATURATION, 0.0f},
+      {"tint_brightness", FF_TYPE_BRIGHTNESS, 1.0f},
+      {"tint_alpha", FF_TYPE_ALPHA, 1.0f},
+      {"glow", FF_TYPE_RED, 0.5f},
+      {"glow_green", FF_TYPE_GREEN, 0.5f},
       {"glow_blue", FF_TYPE_BLUE, 0.5f},
   };
   ASSERT_EQ(plugin.GetNumParams(), 7u);

@@ -68,9 +68,9 @@ TEST(EffectScaffold, ComposedSourceIsPreambleDeclarationsBody) {
 TEST(EffectScaffold, PreambleDeclaresTheStandardUniforms) {
   const std::string preamble = ffglex::kPluginPreambleFS;
   EXPECT_EQ(preamble.rfind("#version 410 core\n", 0), 0u);
-  for (const char* line : {"out vec4 fragColor;", "uniform vec2 resolution;", "uniform float time;",
-                           "uniform float deltaTime;", "uniform int frame;", "uniform float bpm;",
-                           "uniform float phase;"}) {
+  for (const char* line :
+       {"out vec4 fragColor;", "uniform vec2 resolution;", "uniform float time;", "uniform float deltaTime;",
+        "uniform int frame;", "uniform float bpm;", "uniform float phase;"}) {
     EXPECT_NE(preamble.find(line), std::string::npos) << line;
   }
   const std::string input = ffglex::kEffectInputFS;

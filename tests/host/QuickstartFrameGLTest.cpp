@@ -109,8 +109,8 @@ TEST_F(QuickstartFrameTest, ARangedUniformStaysInsideItsRange) {
     float sent;
     float drawn;
   } cases[] = {
-      {7.5f, 7.5f}, {10.0f, 10.0f}, {42.0f, 10.0f}, {-5.0f, 0.0f},
-      {std::numeric_limits<float>::quiet_NaN(), 3.0f}, {kInf, 3.0f}, {-kInf, 3.0f},
+      {7.5f, 7.5f}, {10.0f, 10.0f}, {42.0f, 10.0f}, {-5.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 3.0f},
+      {kInf, 3.0f}, {-kInf, 3.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sent);

@@ -23,11 +23,11 @@ TEST_F(RegistryTest, DisplayNameRaisesOnlyARealChange) {
     bool raise;
     std::uint64_t events;
   } steps[] = {
-      {"Level", true, 0},                             // same text
-      {"Level", false, 0},                            // same text, not raised
-      {"Levels", false, 0},                           // changed, not raised
-      {"Level", true, FF_EVENT_FLAG_DISPLAY_NAME},    // different length
-      {"Lever", true, FF_EVENT_FLAG_DISPLAY_NAME},    // same length, different bytes
+      {"Level", true, 0},                           // same text
+      {"Level", false, 0},                          // same text, not raised
+      {"Levels", false, 0},                         // changed, not raised
+      {"Level", true, FF_EVENT_FLAG_DISPLAY_NAME},  // different length
+      {"Lever", true, FF_EVENT_FLAG_DISPLAY_NAME},  // same length, different bytes
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.text);

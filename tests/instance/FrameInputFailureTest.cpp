@@ -13,7 +13,6 @@
 namespace instancetest {
 namespace {
 
-
 struct BrokenInputCase {
   const char* name;
   // Spoils a well-formed record: its one texture entry and the record itself.

@@ -2,9 +2,8 @@
 // When that first attempt finds no GL context it fails for good: a later
 // creation with a proper context current fails too. This poisons the loaded
 // library, so it runs in a process of its own (CMakeLists.txt).
-#include <gtest/gtest.h>
-
 #include <EGL/egl.h>
+#include <gtest/gtest.h>
 
 #include "hostkit/InputTexture.h"
 #include "tests/instance/support/PluginHost.h"

@@ -12,7 +12,6 @@
 namespace instancetest {
 namespace {
 
-
 struct ContextHost {
   std::unique_ptr<hostkit::HeadlessContext> context;
   hostkit::InputTexture input;

@@ -43,8 +43,7 @@ TEST_F(BlitPassTest, StretchesTheSourceBilinearlyOverTheViewport) {
     pipeline::drawBlit(program, quad, source);
   }
   const std::vector<float> out = testsupport::readFramebufferRGBA32F(target.framebufferName(), 4, 1);
-  const std::vector<float> expected = {1,     0, 0,    1,     0.75f, 0, 0.25f, 0.875f,
-                                       0.25f, 0, 0.75f, 0.625f, 0,    0, 1,     0.5f};
+  const std::vector<float> expected = {1, 0, 0, 1, 0.75f, 0, 0.25f, 0.875f, 0.25f, 0, 0.75f, 0.625f, 0, 0, 1, 0.5f};
   ASSERT_EQ(out.size(), expected.size());
   for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-3f) << "channel " << i;
 }
@@ -56,7 +55,7 @@ TEST_F(BlitPassTest, DrawsOnlyInsideTheBoundViewportAndLeavesNothingBound) {
     ffglex::ScopedFramebufferBinding bind(target.framebufferName());
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(2, 2, 2, 2);  // a host viewport that is not the whole target
+    glViewport(2, 2, 2, 2);        // a host viewport that is not the whole target
     glActiveTexture(GL_TEXTURE3);  // the pass chooses its own unit
     pipeline::drawBlit(program, quad, source);
 

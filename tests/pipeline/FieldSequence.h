@@ -17,9 +17,9 @@ using testsupport::Picture;
 using testsupport::Texel;
 
 inline Picture readTarget(const ffglex::RenderTarget& target) {
-  return Picture::fromTexels(target.getWidth(), target.getHeight(),
-                 testsupport::readFramebufferRGBA32F(target.framebufferName(), target.getWidth(),
-                                                     target.getHeight()));
+  return Picture::fromTexels(
+      target.getWidth(), target.getHeight(),
+      testsupport::readFramebufferRGBA32F(target.framebufferName(), target.getWidth(), target.getHeight()));
 }
 
 inline void clearTarget(const ffglex::RenderTarget& target, Texel colour = {}) {

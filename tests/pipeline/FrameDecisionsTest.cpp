@@ -73,7 +73,7 @@ TEST(RenderScale, AutoIsStatelessAroundTheThreshold) {
   // Just below the threshold size the budget scale is above 0.92: full size.
   // The same size asked again gives the same answer (no hysteresis).
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(pipeline::renderScale(kAuto, 3900, 2500), 1.0f);  // 9.75 M pixels
+    EXPECT_EQ(pipeline::renderScale(kAuto, 3900, 2500), 1.0f);   // 9.75 M pixels
     EXPECT_LT(pipeline::renderScale(kAuto, 4000, 2500), 0.92f);  // 10 M pixels
   }
 }
@@ -85,7 +85,7 @@ struct FieldCase {
 };
 
 const FieldCase kFieldCases[] = {
-    {"FullHD", 1920, 1080, 270},  {"HD", 1280, 720, 270},     {"FourThree", 1024, 768, 360},
+    {"FullHD", 1920, 1080, 270},   {"HD", 1280, 720, 270},      {"FourThree", 1024, 768, 360},
     {"Portrait", 1080, 1920, 853}, {"VeryWide", 4000, 100, 16}, {"Empty", 0, 0, 480},
     {"ZeroWidth", 0, 10, 4800},    {"Tiny", 8, 8, 480},         {"RoundsHalfUp", 960, 33, 17},
     {"OddAspect", 7, 3, 206},

@@ -32,8 +32,8 @@ class MaskFieldFixture : public testsupport::GLTest {
 
   // Extraction into one scratch target, horizontal blur into the other and
   // vertical blur back, at fieldWidth x fieldHeight; returns the result.
-  Picture extractAndBlur(GLuint input, int fieldWidth, int fieldHeight, pipeline::Vec2 maxUV,
-                         float maskMode, float lumaKey);
+  Picture extractAndBlur(GLuint input, int fieldWidth, int fieldHeight, pipeline::Vec2 maxUV, float maskMode,
+                         float lumaKey);
 
   ffglex::ShaderProgram stabProgram;
   ffglex::ShaderProgram maskProgram;
@@ -85,9 +85,9 @@ inline GLuint MaskFieldFixture::uploadBytes(int width, int height, const std::ve
 }
 
 inline Picture MaskFieldFixture::read(const ffglex::RenderTarget& target) {
-  return Picture::fromTexels(target.getWidth(), target.getHeight(),
-                             testsupport::readFramebufferRGBA32F(target.framebufferName(), target.getWidth(),
-                                                                 target.getHeight()));
+  return Picture::fromTexels(
+      target.getWidth(), target.getHeight(),
+      testsupport::readFramebufferRGBA32F(target.framebufferName(), target.getWidth(), target.getHeight()));
 }
 
 inline void MaskFieldFixture::fill(const ffglex::RenderTarget& target, Texel colour) {
@@ -97,8 +97,8 @@ inline void MaskFieldFixture::fill(const ffglex::RenderTarget& target, Texel col
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-inline Picture MaskFieldFixture::extractAndBlur(GLuint input, int fieldWidth, int fieldHeight,
-                                                pipeline::Vec2 maxUV, float maskMode, float lumaKey) {
+inline Picture MaskFieldFixture::extractAndBlur(GLuint input, int fieldWidth, int fieldHeight, pipeline::Vec2 maxUV,
+                                                float maskMode, float lumaKey) {
   const pipeline::Vec2 fieldTexel{1.0f / fieldWidth, 1.0f / fieldHeight};
   const ffglex::RenderTarget& scratch0 = makeTarget(fieldWidth, fieldHeight);
   const ffglex::RenderTarget& scratch1 = makeTarget(fieldWidth, fieldHeight);

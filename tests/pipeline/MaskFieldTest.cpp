@@ -122,16 +122,15 @@ TEST_P(MaskExtraction, MatchesTwoByTwoSupersampleOfVisiblePicture) {
   const GLuint input = uploadFloat(inHardwareTexture(visible, 80, 40));
   const ffglex::RenderTarget& out = makeTarget(kFieldWidth, kFieldHeight);
 
-  pipeline::drawMaskExtraction(maskProgram, quad, out,
-                               {input, {0.8f, 0.8f}, {1.0f / kFieldWidth, 1.0f / kFieldHeight}, param.maskMode,
-                                param.lumaKey});
+  pipeline::drawMaskExtraction(
+      maskProgram, quad, out,
+      {input, {0.8f, 0.8f}, {1.0f / kFieldWidth, 1.0f / kFieldHeight}, param.maskMode, param.lumaKey});
 
   const Picture field = read(out);
   for (int y = 0; y < kFieldHeight; ++y) {
     for (int x = 0; x < kFieldWidth; ++x) {
       SCOPED_TRACE(at(x, y));
-      expectTexelNear(field.at(x, y), extractionOf(visible, x, y, param.expectedMode, param.lumaKey),
-                      kHalfTolerance);
+      expectTexelNear(field.at(x, y), extractionOf(visible, x, y, param.expectedMode, param.lumaKey), kHalfTolerance);
     }
   }
 }
@@ -171,8 +170,7 @@ TEST_F(MaskLumaKey, ThresholdsOnStraightLumaAndIgnoresTransparentTaps) {
     const Picture field = read(out);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 2; ++x)
-        expectTexelNear(field.at(x, y), {c.coverage, 0.0f, 0.0f, straightLuma(c.input) * c.input.a},
-                        kHalfTolerance);
+        expectTexelNear(field.at(x, y), {c.coverage, 0.0f, 0.0f, straightLuma(c.input) * c.input.a}, kHalfTolerance);
   }
 }
 
@@ -361,14 +359,18 @@ TEST_F(StabilisationPass, AlphaFollowsLargeChangesAndSmoothsSmallOnes) {
   const float midAlpha = 0.5f + 0.2f * midK;
   const float flickerAlpha = 0.5f + 0.05f * 0.28f;
   const Case cases[] = {
-      {"alpha 0.6 -> 0.01 keeps the previous colour at the new alpha", orange,
-       premultiplied(0.0f, 0.0f, 1.0f, 0.01f), 0.28f, 1.0f, premultiplied(0.5f, 0.25f, 0.1f, 0.01f)},
+      {"alpha 0.6 -> 0.01 keeps the previous colour at the new alpha", orange, premultiplied(0.0f, 0.0f, 1.0f, 0.01f),
+       0.28f, 1.0f, premultiplied(0.5f, 0.25f, 0.1f, 0.01f)},
       {"alpha 0.6 -> 0.01 while cold takes the input alpha, previous colour", orange,
        premultiplied(0.0f, 0.0f, 1.0f, 0.01f), 0.28f, 0.0f, premultiplied(0.5f, 0.25f, 0.1f, 0.01f)},
-      {"fading in from almost nothing has no colour to keep", premultiplied(1.0f, 0.0f, 0.0f, 0.0005f),
-       premultiplied(0.0f, 0.0f, 1.0f, 0.015f), 0.28f, 1.0f, {0.0f, 0.0f, 0.0f, 0.0005f + 0.0145f * 0.28f}},
-      {"flicker of 0.05 moves by amin", premultiplied(0.9f, 0.9f, 0.9f, 0.5f),
-       premultiplied(0.2f, 0.4f, 0.6f, 0.55f), 0.28f, 1.0f, premultiplied(0.2f, 0.4f, 0.6f, flickerAlpha)},
+      {"fading in from almost nothing has no colour to keep",
+       premultiplied(1.0f, 0.0f, 0.0f, 0.0005f),
+       premultiplied(0.0f, 0.0f, 1.0f, 0.015f),
+       0.28f,
+       1.0f,
+       {0.0f, 0.0f, 0.0f, 0.0005f + 0.0145f * 0.28f}},
+      {"flicker of 0.05 moves by amin", premultiplied(0.9f, 0.9f, 0.9f, 0.5f), premultiplied(0.2f, 0.4f, 0.6f, 0.55f),
+       0.28f, 1.0f, premultiplied(0.2f, 0.4f, 0.6f, flickerAlpha)},
       {"change of 0.2 moves by amin plus part of the ramp", premultiplied(0.9f, 0.9f, 0.9f, 0.5f),
        premultiplied(0.2f, 0.4f, 0.6f, 0.7f), 0.28f, 1.0f, premultiplied(0.2f, 0.4f, 0.6f, midAlpha)},
       {"fall of 0.45 or more is taken at once", premultiplied(0.9f, 0.9f, 0.9f, 0.8f),
@@ -414,8 +416,7 @@ TEST_F(StabilisationPass, ColdPassCopiesTheWholeInputTexelForTexel) {
 
   pipeline::drawStabilisation(stabProgram, quad, out, {input, previous, 0.28f, 0.0f});
 
-  const std::vector<float> stabilised =
-      testsupport::readFramebufferRGBA32F(out.framebufferName(), kWidth, kHeight);
+  const std::vector<float> stabilised = testsupport::readFramebufferRGBA32F(out.framebufferName(), kWidth, kHeight);
   ASSERT_EQ(stabilised.size(), inputBytes.size());
   for (size_t i = 0; i < inputBytes.size(); ++i) {
     SCOPED_TRACE("component " + std::to_string(i));
@@ -441,15 +442,22 @@ TEST_F(MaskPassState, EveryPassRestoresFramebuffersAndLeavesNothingBound) {
   };
   const Pass passes[] = {
       {"stabilisation",
-       [&] { pipeline::drawStabilisation(stabProgram, quad, out, {picture, history, 0.28f, 1.0f}); }},
+       [&] {
+         pipeline::drawStabilisation(stabProgram, quad, out, {picture, history, 0.28f, 1.0f});
+       }},
       {"mask extraction",
        [&] {
          pipeline::drawMaskExtraction(maskProgram, quad, out,
                                       {picture, {1.0f, 1.0f}, {1.0f / 6, 1.0f / 4}, 0.0f, 0.12f});
        }},
-      {"blur", [&] { pipeline::drawBlur(blurProgram, quad, out, {picture, {1.0f / 6, 0.0f}, 0.0f}); }},
+      {"blur",
+       [&] {
+         pipeline::drawBlur(blurProgram, quad, out, {picture, {1.0f / 6, 0.0f}, 0.0f});
+       }},
       {"mask smoothing",
-       [&] { pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, {picture, history, 0.28f, 1.0f}); }},
+       [&] {
+         pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, {picture, history, 0.28f, 1.0f});
+       }},
   };
   const Texel sentinel{0.25f, 0.5f, 0.75f, 1.0f};
   for (const Pass& pass : passes) {

@@ -189,13 +189,12 @@ struct SensitivityCase {
   const char* name;
   float sens;
   float lumaChange;
-  float lowest;   // expected raw motion lies in [lowest, highest]
+  float lowest;  // expected raw motion lies in [lowest, highest]
   float highest;
 };
 
 // Test lists show the case by name, not as the bytes of the struct.
 void PrintTo(const SensitivityCase& c, std::ostream* out) { *out << c.name; }
-
 
 class MotionSensitivityTest : public MotionFieldTest, public ::testing::WithParamInterface<SensitivityCase> {};
 
@@ -213,21 +212,22 @@ TEST_P(MotionSensitivityTest, LumaChangeRegistersBetweenTheThresholds) {
 
 // Sensitivity 1 starts at a change of 0.012 and is full at 0.05; sensitivity
 // 0 starts at 0.14 and is full at 0.37. Midway the smooth ramp gives 0.5.
-INSTANTIATE_TEST_SUITE_P(
-    Motion, MotionSensitivityTest,
-    ::testing::Values(SensitivityCase{"Sens1BelowStart", 1.0f, 0.008f, 0.0f, 0.0f},
-                      SensitivityCase{"Sens1AtStart", 1.0f, 0.012f, 0.0f, 0.002f},
-                      SensitivityCase{"Sens1JustAboveStart", 1.0f, 0.016f, 0.01f, 0.1f},
-                      SensitivityCase{"Sens1Midway", 1.0f, 0.031f, 0.49f, 0.51f},
-                      SensitivityCase{"Sens1MidwayDarker", 1.0f, -0.031f, 0.49f, 0.51f},
-                      SensitivityCase{"Sens1Full", 1.0f, 0.05f, 0.998f, 1.0f},
-                      SensitivityCase{"Sens1Beyond", 1.0f, 0.3f, 1.0f, 1.0f},
-                      SensitivityCase{"Sens0IgnoresWhatSens1SeesFully", 0.0f, 0.05f, 0.0f, 0.0f},
-                      SensitivityCase{"Sens0AtStart", 0.0f, 0.14f, 0.0f, 0.002f},
-                      SensitivityCase{"Sens0Midway", 0.0f, 0.255f, 0.49f, 0.51f},
-                      SensitivityCase{"Sens0Full", 0.0f, 0.37f, 0.998f, 1.0f},
-                      SensitivityCase{"Sens0Beyond", 0.0f, 0.5f, 1.0f, 1.0f}),
-    [](const ::testing::TestParamInfo<SensitivityCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Motion, MotionSensitivityTest,
+                         ::testing::Values(SensitivityCase{"Sens1BelowStart", 1.0f, 0.008f, 0.0f, 0.0f},
+                                           SensitivityCase{"Sens1AtStart", 1.0f, 0.012f, 0.0f, 0.002f},
+                                           SensitivityCase{"Sens1JustAboveStart", 1.0f, 0.016f, 0.01f, 0.1f},
+                                           SensitivityCase{"Sens1Midway", 1.0f, 0.031f, 0.49f, 0.51f},
+                                           SensitivityCase{"Sens1MidwayDarker", 1.0f, -0.031f, 0.49f, 0.51f},
+                                           SensitivityCase{"Sens1Full", 1.0f, 0.05f, 0.998f, 1.0f},
+                                           SensitivityCase{"Sens1Beyond", 1.0f, 0.3f, 1.0f, 1.0f},
+                                           SensitivityCase{"Sens0IgnoresWhatSens1SeesFully", 0.0f, 0.05f, 0.0f, 0.0f},
+                                           SensitivityCase{"Sens0AtStart", 0.0f, 0.14f, 0.0f, 0.002f},
+                                           SensitivityCase{"Sens0Midway", 0.0f, 0.255f, 0.49f, 0.51f},
+                                           SensitivityCase{"Sens0Full", 0.0f, 0.37f, 0.998f, 1.0f},
+                                           SensitivityCase{"Sens0Beyond", 0.0f, 0.5f, 1.0f, 1.0f}),
+                         [](const ::testing::TestParamInfo<SensitivityCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(MotionFieldTest, DecayZeroLeavesNoTrail) {
   // Flat and ramped pictures in turn: changes from none to full across the field.
@@ -339,22 +339,34 @@ const Texel kClear = {0.0f, 0.0f, 0.0f, 0.0f};
 std::vector<ChangeCase> changeCases() {
   return {
       // n = 1: noise, not motion.
-      {"OneFlickeringPixel", stabilised(kBlack), stabilised(kBlack, {{10, 10, 11, 11}}),
+      {"OneFlickeringPixel",
+       stabilised(kBlack),
+       stabilised(kBlack, {{10, 10, 11, 11}}),
        {{10, 10, 0.0f}, {11, 10, 0.0f}}},
       // An edge that moved one pixel: a one-pixel line, n = 3.
-      {"EdgeMovedOnePixel", stabilised(kBlack, {{0, 0, 16, 32}}), stabilised(kBlack, {{0, 0, 17, 32}}),
+      {"EdgeMovedOnePixel",
+       stabilised(kBlack, {{0, 0, 16, 32}}),
+       stabilised(kBlack, {{0, 0, 17, 32}}),
        {{16, 10, 0.104f}, {15, 10, 0.104f}, {17, 10, 0.104f}, {14, 10, 0.0f}}},
       // The front of a two-pixel bar that moved two pixels: each changed pixel sees n = 4.
-      {"FrontOfTwoPixelBar", stabilised(kBlack, {{0, 10, 10, 12}}), stabilised(kBlack, {{0, 10, 12, 12}}),
+      {"FrontOfTwoPixelBar",
+       stabilised(kBlack, {{0, 10, 10, 12}}),
+       stabilised(kBlack, {{0, 10, 12, 12}}),
        {{11, 11, 0.648f}, {10, 10, 0.648f}}},
       // n = 5 already counts fully.
-      {"PlusShapedPatch", stabilised(kBlack),
-       stabilised(kBlack, {{15, 16, 18, 17}, {16, 15, 17, 18}}), {{16, 16, 1.0f}}},
-      {"BlockMovedThreePixels", stabilised(kBlack, {{4, 4, 20, 20}}), stabilised(kBlack, {{7, 4, 23, 20}}),
+      {"PlusShapedPatch",
+       stabilised(kBlack),
+       stabilised(kBlack, {{15, 16, 18, 17}, {16, 15, 17, 18}}),
+       {{16, 16, 1.0f}}},
+      {"BlockMovedThreePixels",
+       stabilised(kBlack, {{4, 4, 20, 20}}),
+       stabilised(kBlack, {{7, 4, 23, 20}}),
        {{5, 10, 1.0f}, {21, 10, 1.0f}, {13, 10, 0.0f}}},
       // Premultiplied black on transparency: only alpha tells the figure moved.
-      {"BlackFigureOverTransparency", stabilised(kClear, {{4, 8, 12, 24}}, kBlack),
-       stabilised(kClear, {{8, 8, 16, 24}}, kBlack), {{5, 16, 1.0f}, {13, 16, 1.0f}, {10, 16, 0.0f}, {1, 16, 0.0f}}},
+      {"BlackFigureOverTransparency",
+       stabilised(kClear, {{4, 8, 12, 24}}, kBlack),
+       stabilised(kClear, {{8, 8, 16, 24}}, kBlack),
+       {{5, 16, 1.0f}, {13, 16, 1.0f}, {10, 16, 0.0f}, {1, 16, 0.0f}}},
       // The threshold at the default sensitivity is 0.074.
       {"LumaStepBelowThreshold", stabilised(grey(100 * kStep8)), stabilised(grey(118 * kStep8)), {{16, 16, 0.0f}}},
       {"LumaStepAboveThreshold", stabilised(grey(100 * kStep8)), stabilised(grey(120 * kStep8)), {{16, 16, 1.0f}}},

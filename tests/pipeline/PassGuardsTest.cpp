@@ -109,9 +109,9 @@ Picture fieldPicture(int salt, float low, float high) {
 // The textures one draw reads; the fixture fills them with ordinary
 // pictures, a case may swap one for a poisoned picture.
 struct PassTextures {
-  GLuint current = 0;   // the picture (or, for physics, the mask field)
-  GLuint previous = 0;  // the pass's own history (for physics the field, for the reveal history its trail)
-  GLuint companion = 0;   // physics: the previous velocity companion
+  GLuint current = 0;      // the picture (or, for physics, the mask field)
+  GLuint previous = 0;     // the pass's own history (for physics the field, for the reveal history its trail)
+  GLuint companion = 0;    // physics: the previous velocity companion
   GLuint lastPicture = 0;  // reveal history: the stabilised frame before
 };
 

@@ -244,7 +244,6 @@ struct LimitCase {
 // Test lists show the case by name, not as the bytes of the struct.
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
-
 // Violent motion must stay inside the field's limits, and each case pushes
 // one of the limits all the way.
 class PhysicsLimitTest : public PhysicsFieldTest, public ::testing::WithParamInterface<LimitCase> {};
@@ -259,26 +258,24 @@ TEST_P(PhysicsLimitTest, StaysWithinLimits) {
     shift += forward ? limits.shiftPerFrame : -limits.shiftPerFrame;
     runFrame(stripedMaskField(shift), limits.dt, limits.inertia);
     const Picture field = physics();
-    largestVelocity = std::max({largestVelocity, largestMagnitude(field, &Texel::r),
-                                largestMagnitude(field, &Texel::g)});
-    largestDisplacement = std::max({largestDisplacement, largestMagnitude(field, &Texel::b),
-                                    largestMagnitude(field, &Texel::a)});
+    largestVelocity =
+        std::max({largestVelocity, largestMagnitude(field, &Texel::r), largestMagnitude(field, &Texel::g)});
+    largestDisplacement =
+        std::max({largestDisplacement, largestMagnitude(field, &Texel::b), largestMagnitude(field, &Texel::a)});
   }
   EXPECT_LE(largestVelocity, 4.0f);
   EXPECT_LE(largestDisplacement, 0.08f + 1e-4f);  // 0.08 rounds up a little as a half float
-  EXPECT_GT(std::max(largestVelocity / 4.0f, largestDisplacement / 0.08f), 0.95f)
-      << "the case should reach a limit";
+  EXPECT_GT(std::max(largestVelocity / 4.0f, largestDisplacement / 0.08f), 0.95f) << "the case should reach a limit";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, PhysicsLimitTest,
-    ::testing::Values(
-        // 1 texel per 1/240 s is 5 picture widths per second, straight on.
-        LimitCase{"FastMotionSaturatesVelocity", 1.0f / 240.0f, 1.0f, 40, 1.0f},
-        // The longest frame interval with full Inertia: one start would throw
-        // the spring past 0.08.
-        LimitCase{"JoltsAtLongestIntervalSaturateDisplacement", 1.0f / 15.0f, 1.0f, 4, 2.0f}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsLimitTest,
+                         ::testing::Values(
+                             // 1 texel per 1/240 s is 5 picture widths per second, straight on.
+                             LimitCase{"FastMotionSaturatesVelocity", 1.0f / 240.0f, 1.0f, 40, 1.0f},
+                             // The longest frame interval with full Inertia: one start would throw
+                             // the spring past 0.08.
+                             LimitCase{"JoltsAtLongestIntervalSaturateDisplacement", 1.0f / 15.0f, 1.0f, 4, 2.0f}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsFieldTest, SpringSettlesAtTheLongestFrameInterval) {
   // Stepped at 1/15 s the spring must still be stable: a start gives a swing

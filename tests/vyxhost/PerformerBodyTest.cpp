@@ -8,9 +8,9 @@
 #include <cmath>
 #include <ostream>
 
+#include "tests/vyxhost/support/Pictures.h"
 #include "vyxhost/performer/Choreography.h"
 #include "vyxhost/performer/Gait.h"
-#include "tests/vyxhost/support/Pictures.h"
 #include "vyxhost/performer/Skeleton.h"
 
 namespace {
@@ -31,9 +31,8 @@ const BodyPart& part(const PosedFigure& figure, BodyPartId id) {
 }
 
 int drawOrder(const PosedFigure& figure, BodyPartId id) {
-  return static_cast<int>(
-      std::find_if(figure.begin(), figure.end(), [&](const BodyPart& p) { return p.id == id; }) -
-      figure.begin());
+  return static_cast<int>(std::find_if(figure.begin(), figure.end(), [&](const BodyPart& p) { return p.id == id; }) -
+                          figure.begin());
 }
 
 // The part's extent in picture pixels, soft edge not included.
@@ -95,8 +94,7 @@ TEST(PerformerBodyTest, RoutineIsContinuousAndWalksTheWayItFaces) {
     EXPECT_LT(std::fabs(m.heading - previous.heading), 0.1) << "heading jumps at " << t;
     EXPECT_LT(std::fabs(m.armRaise[0] - previous.armRaise[0]), 0.1) << "arm jumps at " << t;
     // Half a figure height per second is a brisk walk; more is a jump.
-    EXPECT_LT(std::hypot(head.x - previousHead.x, head.y - previousHead.y),
-              0.5 * stage.figureHeight * kStep * 2)
+    EXPECT_LT(std::hypot(head.x - previousHead.x, head.y - previousHead.y), 0.5 * stage.figureHeight * kStep * 2)
         << "head jumps at " << t;
     const double moved = m.across - previous.across;
     if (std::fabs(moved) > 1e-9) {
@@ -120,9 +118,7 @@ struct PictureSize {
   int width, height;
 };
 
-void PrintTo(const PictureSize& size, std::ostream* os) {
-  *os << size.width << "x" << size.height;
-}
+void PrintTo(const PictureSize& size, std::ostream* os) { *os << size.width << "x" << size.height; }
 
 class PerformerStageTest : public testing::TestWithParam<PictureSize> {};
 
@@ -143,8 +139,7 @@ TEST_P(PerformerStageTest, SolesStayOnTheGroundAndTheFigureInThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PerformerStageTest,
                          testing::Values(PictureSize{"Wide", 1280, 720}, PictureSize{"Square", 500, 500},
-                                         PictureSize{"Portrait", 720, 1280},
-                                         PictureSize{"Narrow", 200, 1000},
+                                         PictureSize{"Portrait", 720, 1280}, PictureSize{"Narrow", 200, 1000},
                                          PictureSize{"Tiny", 16, 9}),
                          [](const testing::TestParamInfo<PictureSize>& info) { return info.param.name; });
 
@@ -152,8 +147,8 @@ TEST(PerformerBodyTest, TurningSwapsWhichSideIsInFront) {
   const Stage stage = stageFor(1280, 720);
   const BodyPartId left[] = {BodyPartId::LeftThigh, BodyPartId::LeftShin, BodyPartId::LeftUpperArm,
                              BodyPartId::LeftForearm};
-  const BodyPartId right[] = {BodyPartId::RightThigh, BodyPartId::RightShin,
-                              BodyPartId::RightUpperArm, BodyPartId::RightForearm};
+  const BodyPartId right[] = {BodyPartId::RightThigh, BodyPartId::RightShin, BodyPartId::RightUpperArm,
+                              BodyPartId::RightForearm};
   for (double heading : {kPi / 2, -kPi / 2}) {
     for (double phase : {0.0, 1.0, 2.5, 4.0}) {
       PerformerMotion m;
@@ -237,8 +232,7 @@ TEST(PerformerBodyTest, ToesPointAndTheHairSitsBehindAsTheFigureFaces) {
       const BodyPart& p = part(figure, foot);
       EXPECT_GT((p.points[1].x - p.points[0].x) * facing, 0.04 * stage.figureHeight) << heading;
     }
-    const float hairBehind = part(figure, BodyPartId::Head).points[0].x -
-                             part(figure, BodyPartId::Hair).points[0].x;
+    const float hairBehind = part(figure, BodyPartId::Head).points[0].x - part(figure, BodyPartId::Hair).points[0].x;
     EXPECT_GT(hairBehind * facing, 0) << heading;
   }
 }

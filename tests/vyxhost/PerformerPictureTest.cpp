@@ -90,9 +90,8 @@ class PerformerPictureTest : public testing::Test {
   // The frame that best matches `score` (highest wins).
   template <class Score>
   static const Frame& best(Score score) {
-    return *std::max_element(frames->begin(), frames->end(), [&](const Frame& a, const Frame& b) {
-      return score(a) < score(b);
-    });
+    return *std::max_element(frames->begin(), frames->end(),
+                             [&](const Frame& a, const Frame& b) { return score(a) < score(b); });
   }
   static std::vector<Frame>* frames;
 };
@@ -110,8 +109,7 @@ TEST_F(PerformerPictureTest, FigureIsOpaqueInsideOnAClearBackground) {
     int stray = 0;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
-        const bool away = std::fabs(x + 0.5 - pelvisX) > 0.7 * stage.figureHeight ||
-                          y > stage.groundY + 2;
+        const bool away = std::fabs(x + 0.5 - pelvisX) > 0.7 * stage.figureHeight || y > stage.groundY + 2;
         stray += away && alphaAt(f.image, x, y) != 0;
       }
     EXPECT_EQ(stray, 0) << "at " << f.seconds << " s";
@@ -182,9 +180,8 @@ TEST_F(PerformerPictureTest, RaisedArmsReachAboveTheHead) {
       << "arms up at " << up.seconds << " s, down at " << down.seconds << " s";
 
   // A single arm raised forward while walking also reaches above the head.
-  const Frame& oneArm = best([](const Frame& f) {
-    return std::fabs(f.motion.armRaise[1] - f.motion.armRaise[0]) * f.motion.walkAmount;
-  });
+  const Frame& oneArm =
+      best([](const Frame& f) { return std::fabs(f.motion.armRaise[1] - f.motion.armRaise[0]) * f.motion.walkAmount; });
   ASSERT_GT(std::fabs(oneArm.motion.armRaise[1] - oneArm.motion.armRaise[0]), 0.99);
   EXPECT_LT(topmostOpaqueRow(oneArm.image), topmostOpaqueRow(down.image) - 0.05 * stage.figureHeight)
       << "one arm up at " << oneArm.seconds << " s";

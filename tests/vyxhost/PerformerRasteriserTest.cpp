@@ -126,8 +126,7 @@ TEST_P(PerformerCapsuleTest, MatchesTheHullOfItsEndDiscs) {
       // Reference coverage from 4x4 samples in the pixel.
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx)
-          expectedArea += sweptDiscDistance({x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4}, c.a, c.b,
-                                            c.ra, c.rb) <= 0.0
+          expectedArea += sweptDiscDistance({x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4}, c.a, c.b, c.ra, c.rb) <= 0.0
                               ? 1.0 / 16
                               : 0.0;
     }
@@ -135,15 +134,14 @@ TEST_P(PerformerCapsuleTest, MatchesTheHullOfItsEndDiscs) {
   EXPECT_NEAR(coveredArea(image), expectedArea, 0.02 * expectedArea);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, PerformerCapsuleTest,
-    testing::Values(CapsuleCase{"Even", {12, 14}, {50, 40}, 7, 7},
-                    CapsuleCase{"TaperedDown", {10, 32}, {54, 30}, 12, 4},
-                    CapsuleCase{"TaperedUp", {32, 8}, {30, 56}, 3, 10},
-                    CapsuleCase{"Vertical", {32, 10}, {32, 54}, 6, 5},
-                    CapsuleCase{"ShorterThanItsTaper", {30, 30}, {34, 32}, 14, 3},
-                    CapsuleCase{"PointLikeEnd", {16, 16}, {48, 48}, 9, 0}),
-    [](const testing::TestParamInfo<CapsuleCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Shapes, PerformerCapsuleTest,
+                         testing::Values(CapsuleCase{"Even", {12, 14}, {50, 40}, 7, 7},
+                                         CapsuleCase{"TaperedDown", {10, 32}, {54, 30}, 12, 4},
+                                         CapsuleCase{"TaperedUp", {32, 8}, {30, 56}, 3, 10},
+                                         CapsuleCase{"Vertical", {32, 10}, {32, 54}, 6, 5},
+                                         CapsuleCase{"ShorterThanItsTaper", {30, 30}, {34, 32}, 14, 3},
+                                         CapsuleCase{"PointLikeEnd", {16, 16}, {48, 48}, 9, 0}),
+                         [](const testing::TestParamInfo<CapsuleCase>& info) { return info.param.name; });
 
 TEST(PerformerRasteriserTest, CapsuleWhoseEndDiscHoldsTheOtherIsThatDisc) {
   Image capsule = blank(40, 40), disc = blank(40, 40);
@@ -180,7 +178,7 @@ TEST(PerformerRasteriserTest, RoundedQuadHasTheAreaOfAGrownPolygonInEitherWindin
 
 TEST(PerformerRasteriserTest, ShapesCrossingOrOutsideTheBorderAreClipped) {
   Image image = blank(8, 6);
-  fillDisc(image, {-3, -3}, 6, kColour);          // covers the top-left corner
+  fillDisc(image, {-3, -3}, 6, kColour);                       // covers the top-left corner
   fillCapsule(image, {-20, 5}, {30, 5}, 1.5f, 1.5f, kColour);  // across the bottom row
   EXPECT_EQ(image.rgba.size(), 8u * 6 * 4);
   EXPECT_EQ(alphaAt(image, 0, 0), 255);
@@ -225,8 +223,8 @@ TEST(PerformerRasteriserTest, OverlappingSoftEdgesStayPremultipliedAndBuildUpCov
     switch (i % 3) {
       case 0: fillDisc(image, {position(random), position(random)}, size(random), colour); break;
       case 1:
-        fillCapsule(image, {position(random), position(random)}, {position(random), position(random)},
-                    size(random), size(random), colour);
+        fillCapsule(image, {position(random), position(random)}, {position(random), position(random)}, size(random),
+                    size(random), colour);
         break;
       default: {
         const float x = position(random), y = position(random), s = size(random) * 2;

@@ -60,19 +60,18 @@ TEST_P(PerformerOptionsTest, ReportsAndDeliversTheChosenSizeRateAndLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PerformerOptionsTest,
-    testing::Values(
-        OptionsCase{"Defaults", SourceOptions{}, 1280, 720, 30.0, -1},
-        OptionsCase{"Chosen", sized(320, 180, 60.0, 12), 320, 180, 60.0, 12},
-        OptionsCase{"Portrait", sized(90, 160, 24.0), 90, 160, 24.0, -1},
-        OptionsCase{"OnePixel", sized(1, 1, 25.0, 1), 1, 1, 25.0, 1},
-        OptionsCase{"OnlyWidthGiven", sized(64, 0), 64, 720, 30.0, -1},
-        OptionsCase{"NegativeSizeMeansDefault", sized(-4, -9), 1280, 720, 30.0, -1},
-        OptionsCase{"ZeroFramesIsEmpty", sized(16, 9, 30.0, 0), 16, 9, 30.0, 0},
-        OptionsCase{"NegativeFramesIsEndless", sized(16, 9, 30.0, -7), 16, 9, 30.0, -1},
-        OptionsCase{"NegativeFpsMeansDefault", sized(16, 9, -12.0), 16, 9, 30.0, -1},
-        OptionsCase{"NanFpsMeansDefault", sized(16, 9, NAN), 16, 9, 30.0, -1},
-        OptionsCase{"InfiniteFpsMeansDefault", sized(16, 9, INFINITY), 16, 9, 30.0, -1},
-        OptionsCase{"FractionalFps", sized(16, 9, 29.97), 16, 9, 29.97, -1}),
+    testing::Values(OptionsCase{"Defaults", SourceOptions{}, 1280, 720, 30.0, -1},
+                    OptionsCase{"Chosen", sized(320, 180, 60.0, 12), 320, 180, 60.0, 12},
+                    OptionsCase{"Portrait", sized(90, 160, 24.0), 90, 160, 24.0, -1},
+                    OptionsCase{"OnePixel", sized(1, 1, 25.0, 1), 1, 1, 25.0, 1},
+                    OptionsCase{"OnlyWidthGiven", sized(64, 0), 64, 720, 30.0, -1},
+                    OptionsCase{"NegativeSizeMeansDefault", sized(-4, -9), 1280, 720, 30.0, -1},
+                    OptionsCase{"ZeroFramesIsEmpty", sized(16, 9, 30.0, 0), 16, 9, 30.0, 0},
+                    OptionsCase{"NegativeFramesIsEndless", sized(16, 9, 30.0, -7), 16, 9, 30.0, -1},
+                    OptionsCase{"NegativeFpsMeansDefault", sized(16, 9, -12.0), 16, 9, 30.0, -1},
+                    OptionsCase{"NanFpsMeansDefault", sized(16, 9, NAN), 16, 9, 30.0, -1},
+                    OptionsCase{"InfiniteFpsMeansDefault", sized(16, 9, INFINITY), 16, 9, 30.0, -1},
+                    OptionsCase{"FractionalFps", sized(16, 9, 29.97), 16, 9, 29.97, -1}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
 TEST(PerformerSourceTest, StopsAfterTheRequestedFramesWithoutAnError) {

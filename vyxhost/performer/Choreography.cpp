@@ -31,8 +31,7 @@ struct WalkProgress {
 // acceleration at both ends, so starting and stopping look weighted.
 WalkProgress walkProgress(double u) {
   const double topSpeed = 1.0 / (1.0 - kRampFraction);
-  if (u < kRampFraction)
-    return {topSpeed * u * u / (2.0 * kRampFraction), u / kRampFraction};
+  if (u < kRampFraction) return {topSpeed * u * u / (2.0 * kRampFraction), u / kRampFraction};
   if (u > 1.0 - kRampFraction) {
     const double left = 1.0 - u;
     return {1.0 - topSpeed * left * left / (2.0 * kRampFraction), left / kRampFraction};

@@ -4,10 +4,10 @@ namespace vyxhost::performer {
 
 // What the performer is doing at one moment, free of any picture size.
 struct PerformerMotion {
-  double across = 0.5;     // pelvis position across the stage, 0 = left end, 1 = right end
-  double heading = 0.0;    // radians: 0 faces the viewer, +pi/2 faces right, -pi/2 faces left
-  double walkPhase = 0.0;  // radians through the walk cycle (one cycle = two steps)
-  double walkAmount = 0.0; // 0 standing still .. 1 full stride at full speed
+  double across = 0.5;      // pelvis position across the stage, 0 = left end, 1 = right end
+  double heading = 0.0;     // radians: 0 faces the viewer, +pi/2 faces right, -pi/2 faces left
+  double walkPhase = 0.0;   // radians through the walk cycle (one cycle = two steps)
+  double walkAmount = 0.0;  // 0 standing still .. 1 full stride at full speed
   // How far each arm is raised (0 hanging .. 1 fully up), and in which plane
   // (0 straight forward, 1 out to the side). Index 0 is the left arm, 1 the right.
   double armRaise[2] = {0.0, 0.0};

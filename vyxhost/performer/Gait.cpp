@@ -33,9 +33,7 @@ struct FootTarget {
 // toes it pivots about the toe disc, which stays where it is.
 double flatPitch() { return -std::asin((kFootRadiusHeel - kFootRadiusToe) / kFootLength); }
 double ankleUpOnToes(double pitch) { return kFootRadiusToe - kFootLength * std::sin(pitch); }
-double ankleShiftOnToes(double pitch) {
-  return kFootLength * (std::cos(flatPitch()) - std::cos(pitch));
-}
+double ankleShiftOnToes(double pitch) { return kFootLength * (std::cos(flatPitch()) - std::cos(pitch)); }
 
 // A planted foot moves back under the walker exactly as fast as the body
 // goes forward, since the cycle advances with the distance walked: one
@@ -56,10 +54,8 @@ FootTarget footTarget(double cycle) {
     const double arc = std::sin(kPi * s);
     const double travelled = 0.5 - 0.5 * std::cos(kPi * s);
     const double fade = (1.0 - s) * (1.0 - s);
-    foot.forward = reach + kStrideLength * (travelled - cycle) +
-                   ankleShiftOnToes(kRolledPitch) * (1.0 - travelled);
-    foot.up = kFootRadiusHeel + (ankleUpOnToes(kRolledPitch) - kFootRadiusHeel) * fade +
-              kFootLift * arc;
+    foot.forward = reach + kStrideLength * (travelled - cycle) + ankleShiftOnToes(kRolledPitch) * (1.0 - travelled);
+    foot.up = kFootRadiusHeel + (ankleUpOnToes(kRolledPitch) - kFootRadiusHeel) * fade + kFootLift * arc;
     // The toes trail as the foot leaves and come up a little before it lands.
     foot.pitch = flatPitch() + (kRolledPitch - flatPitch()) * fade + 0.2 * arc * s;
   }
@@ -81,13 +77,12 @@ LegPose solveLeg(Vec3 hip, Vec3 ankleTarget, double pitch) {
   const double df = ankleTarget.forward - hip.forward;
   const double du = ankleTarget.up - hip.up;
   const double target = std::max(1e-9, std::hypot(df, du));
-  const double reach = std::clamp(target, std::fabs(kThighLength - kShinLength) + 1e-6,
-                                  kThighLength + kShinLength - 1e-6);
+  const double reach =
+      std::clamp(target, std::fabs(kThighLength - kShinLength) + 1e-6, kThighLength + kShinLength - 1e-6);
   const double vf = df / target, vu = du / target;
   const double hipAngle = std::acos(std::clamp(
-      (kThighLength * kThighLength + reach * reach - kShinLength * kShinLength) /
-          (2.0 * kThighLength * reach),
-      -1.0, 1.0));
+      (kThighLength * kThighLength + reach * reach - kShinLength * kShinLength) / (2.0 * kThighLength * reach), -1.0,
+      1.0));
   // Turning the hip-to-ankle line towards `forward` puts the knee in front.
   const double c = std::cos(hipAngle), s = std::sin(hipAngle);
   const Vec3 thigh = {0.0, vf * s + vu * c, vf * c - vu * s};
@@ -114,16 +109,14 @@ void poseLegs(double walkPhase, double walkAmount, LegPose (&legs)[2]) {
     // The pelvis sits no higher than both legs reach; counting the foot in
     // swing too lets the pelvis sink smoothly as it comes down to land.
     const double forward = std::min(std::fabs(feet[side].forward), kLegReach);
-    hipHeight =
-        std::min(hipHeight, feet[side].up + std::sqrt(kLegReach * kLegReach - forward * forward));
+    hipHeight = std::min(hipHeight, feet[side].up + std::sqrt(kLegReach * kLegReach - forward * forward));
   }
   for (int side = 0; side < 2; ++side) {
     const double sideSign = side == 0 ? -1.0 : 1.0;
     const Vec3 hip = {sideSign * kHipSide, kHipHeight, 0.0};
     // Hips stay at kHipHeight, so the feet end up above the ground by as
     // much as the pelvis has to come down; grounding the body takes it back.
-    const Vec3 ankle = {sideSign * kHipSide, feet[side].up + (kHipHeight - hipHeight),
-                        feet[side].forward};
+    const Vec3 ankle = {sideSign * kHipSide, feet[side].up + (kHipHeight - hipHeight), feet[side].forward};
     legs[side] = solveLeg(hip, ankle, feet[side].pitch);
   }
 }

@@ -64,15 +64,12 @@ void fillShape(Image& image, const PixelBox& box, Colour colour, SignedDistance 
 
 void fillDisc(Image& image, Vec2 centre, float radius, Colour colour) {
   if (!finite(centre.x) || !finite(centre.y) || !finite(radius) || radius <= 0.0f) return;
-  const PixelBox box =
-      boxAround(image, centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius);
+  const PixelBox box = boxAround(image, centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius);
   fillShape(image, box, colour, [&](Vec2 p) { return length(p - centre) - radius; });
 }
 
 void fillCapsule(Image& image, Vec2 a, Vec2 b, float radiusA, float radiusB, Colour colour) {
-  if (!finite(a.x) || !finite(a.y) || !finite(b.x) || !finite(b.y) || !finite(radiusA) ||
-      !finite(radiusB))
-    return;
+  if (!finite(a.x) || !finite(a.y) || !finite(b.x) || !finite(b.y) || !finite(radiusA) || !finite(radiusB)) return;
   radiusA = std::max(radiusA, 0.0f);
   radiusB = std::max(radiusB, 0.0f);
   const float len = length(b - a);
@@ -100,8 +97,7 @@ void fillCapsule(Image& image, Vec2 a, Vec2 b, float radiusA, float radiusB, Col
     const float across = std::fabs(cross(axis, q));
     const float onSide = -sideNormalAlong * across + sideNormalAcross * along;
     if (onSide < 0.0f) return std::sqrt(across * across + along * along) - radiusA;
-    if (onSide > sideEnd)
-      return std::sqrt(across * across + (along - len) * (along - len)) - radiusB;
+    if (onSide > sideEnd) return std::sqrt(across * across + (along - len) * (along - len)) - radiusB;
     return sideNormalAcross * across + sideNormalAlong * along - radiusA;
   });
 }
@@ -115,8 +111,7 @@ void fillRoundedQuad(Image& image, const Vec2 (&corners)[4], float rounding, Col
   }
   if (!finite(rounding)) return;
   rounding = std::max(rounding, 0.0f);
-  const PixelBox box =
-      boxAround(image, minX - rounding, minY - rounding, maxX + rounding, maxY + rounding);
+  const PixelBox box = boxAround(image, minX - rounding, minY - rounding, maxX + rounding, maxY + rounding);
   fillShape(image, box, colour, [&](Vec2 p) {
     float nearestSquared = INFINITY;
     int leftTurns = 0, rightTurns = 0;

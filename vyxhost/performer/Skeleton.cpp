@@ -15,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kPelvisRadius = 0.062;
 constexpr double kTorsoBottom = 0.505, kTorsoTop = 0.80, kTorsoRounding = 0.035;
 constexpr double kShoulderWidth = 0.25, kChestDepth = 0.15;  // silhouette across the shoulders
-constexpr double kHipWidth = 0.215, kHipDepth = 0.13;         // and across the hips
+constexpr double kHipWidth = 0.215, kHipDepth = 0.13;        // and across the hips
 constexpr double kShoulderSide = 0.118, kShoulderHeight = 0.775;
 constexpr double kUpperArmLength = 0.165, kUpperArmRadiusTop = 0.042, kUpperArmRadiusElbow = 0.035;
 constexpr double kForearmLength = 0.145, kForearmRadiusElbow = 0.033, kForearmRadiusWrist = 0.026;
@@ -45,8 +45,7 @@ constexpr double kFarSideShade = 0.82;
 // A limb direction: hanging straight down, swung forward by `flex`, then
 // swung out to the limb's side (`sideSign` +1 right, -1 left) by `spread`.
 Vec3 limbDirection(double flex, double spread, double sideSign) {
-  return {sideSign * std::cos(flex) * std::sin(spread), -std::cos(flex) * std::cos(spread),
-          std::sin(flex)};
+  return {sideSign * std::cos(flex) * std::sin(spread), -std::cos(flex) * std::cos(spread), std::sin(flex)};
 }
 
 struct Arm {
@@ -59,9 +58,8 @@ Arm poseArm(double sideSign, double phase, double amount, double raise, double p
   const double swing = -kArmSwing * amount * std::cos(phase - kArmSwingLag);
   const double flex = swing * (1.0 - raise) + kArmRaised * raise * (1.0 - plane);
   const double spread = kArmHangOut * (1.0 - raise) + kArmRaised * raise * plane;
-  const double elbowBend =
-      (kElbowBendHanging + kElbowBendSwing * std::max(0.0, swing / kArmSwing)) * (1.0 - raise) +
-      kElbowBendRaised * raise;
+  const double elbowBend = (kElbowBendHanging + kElbowBendSwing * std::max(0.0, swing / kArmSwing)) * (1.0 - raise) +
+                           kElbowBendRaised * raise;
   Arm arm;
   arm.shoulder = {sideSign * kShoulderSide, kShoulderHeight, 0.0};
   arm.elbow = arm.shoulder + limbDirection(flex, spread, sideSign) * kUpperArmLength;
@@ -102,8 +100,7 @@ Colour shaded(Colour colour, float depth) {
   return {colour.r * shade, colour.g * shade, colour.b * shade};
 }
 
-BodyPart capsule(const Camera& camera, BodyPartId id, Vec3 a, Vec3 b, double radiusA,
-                 double radiusB, Colour colour) {
+BodyPart capsule(const Camera& camera, BodyPartId id, Vec3 a, Vec3 b, double radiusA, double radiusB, Colour colour) {
   BodyPart part;
   part.id = id;
   part.shape = BodyPart::Shape::Capsule;
@@ -137,8 +134,7 @@ BodyPart torso(const Camera& camera) {
   const Vec2 bottom = camera.project({0.0, kTorsoBottom + kTorsoRounding, 0.0});
   const Vec2 top = camera.project({0.0, kTorsoTop - kTorsoRounding, 0.0});
   const float halfBottom = camera.pixels(silhouetteHalfWidth(kHipWidth, kHipDepth) - kTorsoRounding);
-  const float halfTop =
-      camera.pixels(silhouetteHalfWidth(kShoulderWidth, kChestDepth) - kTorsoRounding);
+  const float halfTop = camera.pixels(silhouetteHalfWidth(kShoulderWidth, kChestDepth) - kTorsoRounding);
   const float axisX = top.x - bottom.x, axisY = top.y - bottom.y;
   const float axisLength = std::max(1e-6f, std::hypot(axisX, axisY));
   const Vec2 across = {-axisY / axisLength, axisX / axisLength};
@@ -155,9 +151,7 @@ BodyPart torso(const Camera& camera) {
   return part;
 }
 
-double lowestPoint(const LegPose& leg) {
-  return std::min(leg.ankle.up - kFootRadiusHeel, leg.toe.up - kFootRadiusToe);
-}
+double lowestPoint(const LegPose& leg) { return std::min(leg.ankle.up - kFootRadiusHeel, leg.toe.up - kFootRadiusToe); }
 
 }  // namespace
 
@@ -203,16 +197,14 @@ PosedFigure poseFigure(const PerformerMotion& motion, const Stage& stage) {
   const auto add = [&](const BodyPart& part) { figure[next++] = part; };
   // Listed in the order that settles ties in depth: limbs in front of the
   // trunk, the head over its neck and hair.
-  add(capsule(camera, BodyPartId::Pelvis, legs[0].hip, legs[1].hip, kPelvisRadius, kPelvisRadius,
-              kTrousers));
+  add(capsule(camera, BodyPartId::Pelvis, legs[0].hip, legs[1].hip, kPelvisRadius, kPelvisRadius, kTrousers));
   add(torso(camera));
-  add(capsule(camera, BodyPartId::Neck, {0.0, kNeckBottom, 0.0}, {0.0, kNeckTop, 0.0}, kNeckRadius,
-              kNeckRadius, kSkin));
+  add(capsule(camera, BodyPartId::Neck, {0.0, kNeckBottom, 0.0}, {0.0, kNeckTop, 0.0}, kNeckRadius, kNeckRadius,
+              kSkin));
   add(disc(camera, BodyPartId::Hair, {0.0, kHeadHeight + kHairUp, -kHairBack}, kHairRadius, kHair));
   add(disc(camera, BodyPartId::Head, {0.0, kHeadHeight, 0.0}, kHeadRadius, kSkin));
-  const BodyPartId legIds[2][3] = {
-      {BodyPartId::LeftThigh, BodyPartId::LeftShin, BodyPartId::LeftFoot},
-      {BodyPartId::RightThigh, BodyPartId::RightShin, BodyPartId::RightFoot}};
+  const BodyPartId legIds[2][3] = {{BodyPartId::LeftThigh, BodyPartId::LeftShin, BodyPartId::LeftFoot},
+                                   {BodyPartId::RightThigh, BodyPartId::RightShin, BodyPartId::RightFoot}};
   for (int s = 0; s < 2; ++s) {
     const LegPose& leg = legs[s];
     // The thigh is drawn from a little below the hip joint so its rounded
@@ -223,16 +215,13 @@ PosedFigure poseFigure(const PerformerMotion& motion, const Stage& stage) {
     add(capsule(camera, legIds[s][1], leg.knee, leg.ankle, kShinRadiusKnee, kShinRadiusAnkle, kTrousers));
     add(capsule(camera, legIds[s][2], leg.ankle, leg.toe, kFootRadiusHeel, kFootRadiusToe, kShoes));
   }
-  const BodyPartId armIds[2][3] = {
-      {BodyPartId::LeftUpperArm, BodyPartId::LeftForearm, BodyPartId::LeftHand},
-      {BodyPartId::RightUpperArm, BodyPartId::RightForearm, BodyPartId::RightHand}};
+  const BodyPartId armIds[2][3] = {{BodyPartId::LeftUpperArm, BodyPartId::LeftForearm, BodyPartId::LeftHand},
+                                   {BodyPartId::RightUpperArm, BodyPartId::RightForearm, BodyPartId::RightHand}};
   for (int s = 0; s < 2; ++s) {
     const Arm& arm = arms[s];
     // Short sleeves: the upper arm wears the shirt.
-    add(capsule(camera, armIds[s][0], arm.shoulder, arm.elbow, kUpperArmRadiusTop,
-                kUpperArmRadiusElbow, kShirt));
-    add(capsule(camera, armIds[s][1], arm.elbow, arm.wrist, kForearmRadiusElbow, kForearmRadiusWrist,
-                kSkin));
+    add(capsule(camera, armIds[s][0], arm.shoulder, arm.elbow, kUpperArmRadiusTop, kUpperArmRadiusElbow, kShirt));
+    add(capsule(camera, armIds[s][1], arm.elbow, arm.wrist, kForearmRadiusElbow, kForearmRadiusWrist, kSkin));
     add(disc(camera, armIds[s][2], arm.hand, kHandRadius, kSkin));
   }
 

@@ -17,9 +17,23 @@ struct Stage {
 Stage stageFor(int width, int height);
 
 enum class BodyPartId {
-  Pelvis, Torso, Neck, Hair, Head,
-  LeftThigh, LeftShin, LeftFoot, RightThigh, RightShin, RightFoot,
-  LeftUpperArm, LeftForearm, LeftHand, RightUpperArm, RightForearm, RightHand,
+  Pelvis,
+  Torso,
+  Neck,
+  Hair,
+  Head,
+  LeftThigh,
+  LeftShin,
+  LeftFoot,
+  RightThigh,
+  RightShin,
+  RightFoot,
+  LeftUpperArm,
+  LeftForearm,
+  LeftHand,
+  RightUpperArm,
+  RightForearm,
+  RightHand,
 };
 constexpr int kBodyPartCount = 17;
 
@@ -28,10 +42,10 @@ struct BodyPart {
   enum class Shape { Capsule, Disc, RoundedQuad };
   BodyPartId id = BodyPartId::Pelvis;
   Shape shape = Shape::Disc;
-  Vec2 points[4] = {};    // capsule: its two ends; disc: the centre; quad: the corners
-  float radius[2] = {};   // capsule: at each end; disc: radius[0]; quad: corner rounding
+  Vec2 points[4] = {};   // capsule: its two ends; disc: the centre; quad: the corners
+  float radius[2] = {};  // capsule: at each end; disc: radius[0]; quad: corner rounding
   Colour colour;
-  float depth = 0;        // towards the viewer, in figure heights
+  float depth = 0;  // towards the viewer, in figure heights
 };
 
 using PosedFigure = std::array<BodyPart, kBodyPartCount>;

@@ -17,9 +17,15 @@ struct KindQuery {
 
 // glIs* are GLEW function pointers, so they are read when the census is taken.
 std::vector<KindQuery> kindQueries() {
-  return {{"texture", glIsTexture},         {"framebuffer", glIsFramebuffer}, {"renderbuffer", glIsRenderbuffer},
-          {"vertex array", glIsVertexArray}, {"buffer", glIsBuffer},           {"program", glIsProgram},
-          {"shader", glIsShader},            {"sampler", glIsSampler},         {"query", glIsQuery}};
+  return {{"texture", glIsTexture},
+          {"framebuffer", glIsFramebuffer},
+          {"renderbuffer", glIsRenderbuffer},
+          {"vertex array", glIsVertexArray},
+          {"buffer", glIsBuffer},
+          {"program", glIsProgram},
+          {"shader", glIsShader},
+          {"sampler", glIsSampler},
+          {"query", glIsQuery}};
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // Which GL object names exist in the current context, kind by kind. Taken
 // before an instance is created and after it is destroyed, two censuses show
 // whether the plug-in left anything behind without knowing what it made.
+#include <GL/glew.h>
+
 #include <string>
 #include <vector>
-
-#include <GL/glew.h>
 
 namespace instancetest {
 

@@ -68,8 +68,7 @@ int firstDifference(const std::vector<float>& actual, const std::vector<float>& 
   return -1;
 }
 
-int firstDifference(const std::vector<std::uint8_t>& actual, const std::vector<std::uint8_t>& expected,
-                    int tolerance) {
+int firstDifference(const std::vector<std::uint8_t>& actual, const std::vector<std::uint8_t>& expected, int tolerance) {
   if (actual.size() != expected.size()) return 0;
   for (std::size_t i = 0; i < actual.size(); ++i)
     if (std::abs(int(actual[i]) - int(expected[i])) > tolerance) return static_cast<int>(i);

@@ -52,7 +52,6 @@ std::vector<Channel> halfSize(const std::vector<Channel>& picture, int width, in
 
 // Index of the first channel that differs by more than `tolerance`, or -1.
 int firstDifference(const std::vector<float>& actual, const std::vector<float>& expected, float tolerance);
-int firstDifference(const std::vector<std::uint8_t>& actual, const std::vector<std::uint8_t>& expected,
-                    int tolerance);
+int firstDifference(const std::vector<std::uint8_t>& actual, const std::vector<std::uint8_t>& expected, int tolerance);
 
 }  // namespace instancetest

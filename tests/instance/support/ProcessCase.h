@@ -14,8 +14,8 @@ bool claimProcessFor(const char* caseName);
 
 }  // namespace instancetest
 
-#define VYX_REQUIRE_OWN_PROCESS(caseName)                                                 \
-  do {                                                                                     \
-    if (!::instancetest::claimProcessFor(caseName))                                        \
+#define VYX_REQUIRE_OWN_PROCESS(caseName)                                               \
+  do {                                                                                  \
+    if (!::instancetest::claimProcessFor(caseName))                                     \
       GTEST_SKIP() << caseName << " needs a process of its own (run it through CTest)"; \
   } while (0)

@@ -22,34 +22,26 @@ FFResult address(const void* pointer) { return static_cast<FFResult>(reinterpret
 
 extern "C" __attribute__((visibility("default"))) FFResult plugMain(std::uint32_t code, std::uint64_t, void* instance) {
   switch (code) {
-    case FF_GET_INFO:
-      return address(&kInfo.info);
-    case FF_GET_EXTENDED_INFO:
-      return address(&kInfo.extended);
+    case FF_GET_INFO: return address(&kInfo.info);
+    case FF_GET_EXTENDED_INFO: return address(&kInfo.extended);
     case FF_INITIALISE_V2:
-    case FF_DEINITIALISE:
-      return FF_SUCCESS;
-    case FF_GET_NUM_PARAMETERS:
-      return 0;
+    case FF_DEINITIALISE: return FF_SUCCESS;
+    case FF_GET_NUM_PARAMETERS: return 0;
     case FF_INSTANTIATE_GL:
 #ifdef VYXHOST_TEST_REFUSE_INSTANCE
       return FF_FAIL;
 #else
       return address(new Instance);
 #endif
-    case FF_DEINSTANTIATE_GL:
-      delete static_cast<Instance*>(instance);
-      return FF_SUCCESS;
+    case FF_DEINSTANTIATE_GL: delete static_cast<Instance*>(instance); return FF_SUCCESS;
     case FF_SET_TIME:
-    case FF_SET_BEATINFO:
-      return instance ? FF_SUCCESS : FF_FAIL;
+    case FF_SET_BEATINFO: return instance ? FF_SUCCESS : FF_FAIL;
     case FF_PROCESS_OPENGL: {
       if (!instance) return FF_FAIL;
       auto* state = static_cast<Instance*>(instance);
       return ++state->frames >= kFirstFailingFrame ? FF_FAIL : FF_SUCCESS;
     }
-    default:
-      return FF_FAIL;
+    default: return FF_FAIL;
   }
 }
 
