@@ -1,27 +1,9 @@
 #include "tests/vyxhost/support/Pictures.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 
-#include "vyxhost/FrameSource.h"
-
 namespace vyxhosttest {
-
-std::vector<vyxhost::Image> decodeAllFrames(const std::string& path) {
-  std::vector<vyxhost::Image> frames;
-  std::string error;
-  std::unique_ptr<vyxhost::FrameSource> source = vyxhost::openFileSource(path, {}, error);
-  if (!source) {
-    ADD_FAILURE() << "cannot open " << path << ": " << error;
-    return frames;
-  }
-  vyxhost::Image frame;
-  while (source->next(frame, error)) frames.push_back(frame);
-  EXPECT_EQ(error, "") << path;
-  return frames;
-}
 
 void fillRect(vyxhost::Image& picture, int left, int top, int width, int height, int red, int green, int blue,
               int alpha) {
