@@ -67,5 +67,32 @@ TEST_F(DriverFrameTest, MotionRevealWithoutItsHistorySkipsTheReveal) {
   EXPECT_EQ(readOutput(), withoutHistory);
 }
 
+TEST_F(DriverFrameTest, MotionRevealSwitchedBackOnStartsWithoutItsOldTrail) {
+  effect->setParam("Inertia", 0.0f);
+  effect->setParam("Motion_Mode", 1.0f);
+  effect->setParam("Motion", 1.0f);
+  effect->setParam("Motion_Decay", 1.0f);  // the slowest fade: a kept trail would still show
+  effect->setShow(Show::MaskField);
+  const Rgba dark{0.2f, 0.0f, 0.0f, 1.0f};
+  const Rgba bright{0.9f, 0.9f, 0.9f, 1.0f};
+  const hostkit::InputTexture& darkInput = makeInput(solidPicture(kWidth, kHeight, dark));
+  const hostkit::InputTexture& brightInput = makeInput(solidPicture(kWidth, kHeight, bright));
+
+  // A trail over the whole picture.
+  for (const hostkit::InputTexture* input : {&darkInput, &brightInput, &darkInput, &brightInput})
+    ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
+  expectEveryTexel(readOutput(), {1.0f, 1.0f, 1.0f, 1.0f}, "trail before switching off");
+
+  effect->setParam("Motion_Mode", 0.0f);
+  ASSERT_EQ(renderFrame(brightInput), FF_SUCCESS);
+  effect->setParam("Motion_Mode", 1.0f);
+  ASSERT_EQ(renderFrame(brightInput), FF_SUCCESS);
+
+  // Nothing moved since the switch: the input shows, and the history holds no trail.
+  expectEveryTexel(readOutput(), bright, "first frame back on");
+  const std::vector<float> history = readTarget(effect->fields().revealPass.reveal.newest());
+  for (std::size_t i = 0; i < history.size(); i += 4) ASSERT_EQ(history[i], 0.0f) << "trail at texel " << i / 4;
+}
+
 }  // namespace
 }  // namespace drivertest
