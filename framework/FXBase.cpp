@@ -137,6 +137,7 @@ FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
   context.hostTime = GetHostTime();
   context.barPhase = GetBarPhase();
   context.params = ReadFrameParams();
+  context.autoMaterial = autoMaterial;
   context.mainProgram = &mainProgram;
   context.quad = &quad;
   context.hooks = this;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "pipeline/BlitPass.h"
+#include "pipeline/DebrisSystem.h"
 #include "pipeline/InertiaPass.h"
 #include "pipeline/MaskFieldPass.h"
 #include "pipeline/MotionFieldPass.h"
@@ -40,8 +41,8 @@ struct FieldPipeline {
   // Every program and target; safe to call twice and on what was never made.
   void release();
 
-  std::array<PassUnit*, 7> passes() {
-    return {&stabPass, &revealPass, &maskPass, &motionPass, &physicsPass, &inertiaPass, &blitPass};
+  std::array<PassUnit*, 8> passes() {
+    return {&stabPass, &revealPass, &maskPass, &motionPass, &physicsPass, &inertiaPass, &blitPass, &debris};
   }
 
   FieldSwitches switches;
@@ -55,6 +56,8 @@ struct FieldPipeline {
   PhysicsPass physicsPass;
   InertiaPass inertiaPass;
   BlitPass blitPass;
+  // Dormant (no GL object) until the first frame that wants debris.
+  DebrisSystem debris;
 
   // Size of every analysis field; 0 until the first frame.
   int fieldWidth = 0;

@@ -56,7 +56,7 @@ class FrameDriver {
   }
 
  private:
-  enum class MainTarget { Host, Scaled };
+  enum class MainTarget { Host, Scaled, Debris };
 
   // --- Frame set-up ---------------------------------------------------------
 
@@ -201,22 +201,31 @@ class FrameDriver {
   // --- "main": the effect's program over the whole output ----------------------
 
   void runMainGroup() {
-    // Debris would take the main pass into its own target here once the
-    // debris system exists; until then the choice is scaled or host.
     chooseMainTarget();
     drawMainPass();
   }
 
+  // Debris takes the effect's picture into its own target at the scaled
+  // size; the piece renderer then writes the host framebuffer.
   void chooseMainTarget() {
     mainTarget = MainTarget::Host;
+    materialOption = debrisMaterialOption(params.material);
+    if (debrisWanted(materialOption, params.debris) && fields.debris.ensure(scaled.width, scaled.height)) {
+      mainTarget = MainTarget::Debris;
+      return;
+    }
     if (!isScaledDown(scale) || scaled.width > maxTextureSize() || scaled.height > maxTextureSize()) return;
     if (fields.blitPass.ensure(scaled.width, scaled.height)) mainTarget = MainTarget::Scaled;
   }
 
+  const ffglex::RenderTarget& ownTargetPicture() const {
+    return mainTarget == MainTarget::Debris ? fields.debris.fxPicture() : fields.blitPass.target();
+  }
+
   void drawMainPass() {
     std::optional<ffglex::ScopedFramebufferBinding> ownTarget;
-    if (mainTarget == MainTarget::Scaled) {
-      const ffglex::RenderTarget& target = fields.blitPass.target();
+    if (mainTarget != MainTarget::Host) {
+      const ffglex::RenderTarget& target = ownTargetPicture();
       clearToTransparent(target);
       ownTarget.emplace(target.framebufferName());
       glViewport(0, 0, target.getWidth(), target.getHeight());
@@ -255,8 +264,8 @@ class FrameDriver {
     program.setInt("inputTexture", kInputUnit);
     program.setVec2("maxUV", maxUV.x, maxUV.y);
     program.setVec2("fieldTexel", fieldTexel.x, fieldTexel.y);
-    if (mainTarget == MainTarget::Scaled) {
-      const ffglex::RenderTarget& target = fields.blitPass.target();
+    if (mainTarget != MainTarget::Host) {
+      const ffglex::RenderTarget& target = ownTargetPicture();
       program.setVec2("resolution", static_cast<float>(target.getWidth()), static_cast<float>(target.getHeight()));
     }
     program.setInt("maskField", kMaskFieldUnit);
@@ -282,7 +291,22 @@ class FrameDriver {
     fields.blitPass.draw(quad);
   }
 
-  void runDebrisGroup() {}  // The debris system is not built yet; debris is never active.
+  void runDebrisGroup() {
+    if (mainTarget != MainTarget::Debris) return;
+    const GLuint maskField = fields.maskPass.maskField();
+    DebrisSystem::Inputs inputs;
+    inputs.maskField = maskField;
+    inputs.useMotion = fields.switches.motionField;
+    inputs.motionField = inputs.useMotion ? fields.motionPass.motionField() : maskField;
+    inputs.physField = fields.physicsPass.physField();
+    inputs.dt = fields.frameDt;
+    inputs.amount = params.debris;
+    inputs.inertia = params.inertia;
+    inputs.collide = params.collide;
+    inputs.ground = params.ground;
+    inputs.row = debrisMaterialRow(materialOption, context.autoMaterial);
+    fields.debris.draw(quad, inputs, hostViewport);
+  }
 
   void restoreHostViewport() const { glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]); }
 
@@ -311,6 +335,7 @@ class FrameDriver {
   float beatClock = 0.0f;
 
   MainTarget mainTarget = MainTarget::Host;
+  int materialOption = 0;
 };
 
 }  // namespace

@@ -29,6 +29,7 @@ struct FrameContext {
   double hostTime = 0.0;
   float barPhase = 0.0f;
   FrameParams params;
+  int autoMaterial = 0;  // the debris material row "Auto" stands for
   ffglex::ShaderProgram* mainProgram = nullptr;
   ffglex::FullscreenQuad* quad = nullptr;
   EffectHooks* hooks = nullptr;

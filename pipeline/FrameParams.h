@@ -19,6 +19,10 @@ struct FrameParams {
   float motionDecay = 0.9f;
   float inertia = 1.0f;
   float renderScale = 0.0f;  // 0 Auto, 1 Full, 2 75%, 3 50%
+  float debris = 0.0f;       // amount; 0.001 or less is off
+  float material = 0.0f;     // 0 None, 1 Auto, 2.. the material rows
+  float collide = 1.0f;
+  float ground = 1.0f;
 };
 
 struct FrameParamRow {
@@ -44,6 +48,10 @@ inline constexpr FrameParamRow kFrameParamRows[] = {
     {"Motion_Decay", &FrameParams::motionDecay, 0.9f},
     {"Inertia", &FrameParams::inertia, 1.0f},
     {"Render_Scale", &FrameParams::renderScale, 0.0f},
+    {"Debris", &FrameParams::debris, 0.0f},
+    {"Material", &FrameParams::material, 0.0f},
+    {"Collide", &FrameParams::collide, 1.0f},
+    {"Ground", &FrameParams::ground, 1.0f},
 };
 
 constexpr std::size_t kFrameParamCount = sizeof(kFrameParamRows) / sizeof(kFrameParamRows[0]);

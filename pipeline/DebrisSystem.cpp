@@ -1,0 +1,210 @@
+#include "pipeline/DebrisSystem.h"
+
+#include <cmath>
+
+#include "gl/ScopedGuards.h"
+#include "pipeline/TemporalPair.h"
+
+namespace pipeline {
+
+namespace {
+
+constexpr float kTimeWrap = 4096.0f;
+constexpr float kFallbackAspect = 1.7778f;
+
+// Texture units of the simulation program.
+constexpr GLuint kSimFxUnit = 0;
+constexpr GLuint kSimStage0Unit = 1;
+constexpr GLuint kSimStage1Unit = 2;
+constexpr GLuint kSimStage2Unit = 3;
+constexpr GLuint kSimPhysUnit = 4;
+constexpr GLuint kSimFieldUnit = 5;
+constexpr GLuint kSimMotionUnit = 6;
+constexpr GLuint kSimStage3Unit = 7;
+
+// Texture units of the atlas program.
+constexpr GLuint kAtlasFxUnit = 0;
+constexpr GLuint kAtlasPreviousUnit = 1;
+constexpr GLuint kAtlasStage0Unit = 2;
+constexpr GLuint kAtlasStage2Unit = 3;
+
+// Texture units of the piece renderer.
+constexpr GLuint kRenderFxUnit = 0;
+constexpr GLuint kRenderAtlasUnit = 1;
+constexpr GLuint kRenderStage0Unit = 2;  // stages 0..3 on units 2..5
+
+void setMaterialUniforms(ffglex::ShaderProgram& program, const DebrisMaterial& material) {
+  for (const DebrisMaterialField& field : debrisMaterialFloats) program.setFloat(field.name, material.*field.value);
+  program.setInt("mShape", material.mShape);
+}
+
+// The same seed serves the four stage passes of a frame, so all four make
+// the same decisions for every piece.
+float frameSeed(int counter) { return static_cast<float>(counter % 9973) * 0.61803f + 1.0f; }
+
+}  // namespace
+
+int debrisMaterialOption(float material) {
+  if (!std::isfinite(material)) return 0;
+  return static_cast<int>(std::round(material));
+}
+
+bool debrisWanted(int materialOption, float amount) { return materialOption != 0 && amount > 0.001f; }
+
+float DebrisSystem::aspect() const {
+  return height < 1 ? kFallbackAspect : static_cast<float>(width) / static_cast<float>(height);
+}
+
+bool DebrisSystem::ensure(int pictureWidth, int pictureHeight) {
+  if (pictureWidth <= 0 || pictureHeight <= 0) return false;
+  if (!ready() && !buildPrograms()) return false;
+  if (!ffglex::acquireShared(fxTarget, pictureWidth, pictureHeight)) return false;
+  if (!state[0][0].exists() && !makeStateTargets()) return false;
+  width = pictureWidth;
+  height = pictureHeight;
+  return true;
+}
+
+bool DebrisSystem::buildPrograms() {
+  if (buildFailed) return false;
+  if (buildFieldProgram(simProgram, sources.simulation) && buildFieldProgram(renderProgram, sources.render) &&
+      buildFieldProgram(atlasProgram, sources.atlas)) {
+    return true;
+  }
+  simProgram.release();
+  renderProgram.release();
+  atlasProgram.release();
+  buildFailed = true;
+  return false;
+}
+
+// All ten or none: a set missing one texture would be read as if it held
+// pieces, so a partial allocation is released and tried again next frame.
+bool DebrisSystem::makeStateTargets() {
+  for (int set = 0; set < 2; ++set) {
+    for (int stage = 0; stage < kDebrisStages; ++stage) {
+      if (!state[set][stage].allocate(kDebrisPieces, 1, GL_RGBA32F)) {
+        releaseStateTargets();
+        return false;
+      }
+    }
+    if (!atlas[set].allocate(kDebrisAtlasWidth, kDebrisAtlasHeight, GL_RGBA8)) {
+      releaseStateTargets();
+      return false;
+    }
+  }
+  // Every piece starts dead.
+  for (int set = 0; set < 2; ++set) {
+    for (int stage = 0; stage < kDebrisStages; ++stage) clearToTransparent(state[set][stage]);
+    clearToTransparent(atlas[set]);
+  }
+  return true;
+}
+
+void DebrisSystem::releaseStateTargets() {
+  for (auto& set : state) {
+    for (ffglex::RenderTarget& target : set) target.release();
+  }
+  for (ffglex::RenderTarget& target : atlas) target.release();
+}
+
+void DebrisSystem::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, const std::array<GLint, 4>& hostViewport) {
+  simulate(quad, inputs);
+  buildAtlas(quad);
+  drawPieces(quad, inputs.row, inputs.dt, hostViewport);
+}
+
+void DebrisSystem::simulate(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
+  const DebrisMaterial& material = debrisMaterials[static_cast<std::size_t>(inputs.row)];
+  ++counter;
+  time = std::fmod(time + inputs.dt, kTimeWrap);
+  const float seed = frameSeed(counter);
+  const int next = index ^ 1;
+
+  for (int stage = 0; stage < kDebrisStages; ++stage) {
+    ScopedTargetPass pass(simProgram, state[next][stage]);
+    ScopedUnitTexture picture(kSimFxUnit, fxPicture().texture());
+    ScopedUnitTexture stage0(kSimStage0Unit, state[index][0].texture());
+    ScopedUnitTexture stage1(kSimStage1Unit, state[index][1].texture());
+    ScopedUnitTexture stage2(kSimStage2Unit, state[index][2].texture());
+    ScopedUnitTexture phys(kSimPhysUnit, inputs.physField);
+    ScopedUnitTexture field(kSimFieldUnit, inputs.maskField);
+    ScopedUnitTexture motion(kSimMotionUnit, inputs.useMotion ? inputs.motionField : inputs.maskField);
+    ScopedUnitTexture stage3(kSimStage3Unit, state[index][3].texture());
+    simProgram.setInt("fxTex", kSimFxUnit);
+    simProgram.setInt("s0Tex", kSimStage0Unit);
+    simProgram.setInt("s1Tex", kSimStage1Unit);
+    simProgram.setInt("s2Tex", kSimStage2Unit);
+    simProgram.setInt("physTex", kSimPhysUnit);
+    simProgram.setInt("fieldTex", kSimFieldUnit);
+    simProgram.setInt("motionTex", kSimMotionUnit);
+    simProgram.setInt("s3Tex", kSimStage3Unit);
+    simProgram.setFloat("useMotion", inputs.useMotion ? 1.0f : 0.0f);
+    setMaterialUniforms(simProgram, material);
+    // "Collide" scales the material's own collision strength.
+    simProgram.setFloat("mCollide", inputs.collide * material.mCollide);
+    simProgram.setFloat("mFloor", inputs.ground);
+    simProgram.setFloat("dt", inputs.dt);
+    simProgram.setFloat("amount", inputs.amount);
+    simProgram.setFloat("inertia", inputs.inertia);
+    simProgram.setFloat("seed", seed);
+    simProgram.setFloat("stage", static_cast<float>(stage));
+    simProgram.setFloat("aspect", aspect());
+    quad.draw();
+  }
+}
+
+void DebrisSystem::buildAtlas(ffglex::FullscreenQuad& quad) {
+  const int next = index ^ 1;
+  {
+    ScopedTargetPass pass(atlasProgram, atlas[next]);
+    ScopedUnitTexture picture(kAtlasFxUnit, fxPicture().texture());
+    ScopedUnitTexture previous(kAtlasPreviousUnit, atlas[index].texture());
+    ScopedUnitTexture stage0(kAtlasStage0Unit, state[next][0].texture());
+    ScopedUnitTexture stage2(kAtlasStage2Unit, state[next][2].texture());
+    atlasProgram.setInt("fxTex", kAtlasFxUnit);
+    atlasProgram.setInt("prevAtlas", kAtlasPreviousUnit);
+    atlasProgram.setInt("s0Tex", kAtlasStage0Unit);
+    atlasProgram.setInt("s2Tex", kAtlasStage2Unit);
+    atlasProgram.setFloat("aspect", aspect());
+    quad.draw();
+  }
+  index = next;
+}
+
+void DebrisSystem::drawPieces(ffglex::FullscreenQuad& quad, int row, float lastDt,
+                              const std::array<GLint, 4>& hostViewport) {
+  const DebrisMaterial& material = debrisMaterials[static_cast<std::size_t>(row)];
+  glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]);
+  ffglex::ScopedProgramUse use(renderProgram.programId());
+  ScopedUnitTexture picture(kRenderFxUnit, fxPicture().texture());
+  ScopedUnitTexture tiles(kRenderAtlasUnit, atlas[index].texture());
+  ScopedUnitTexture stage0(kRenderStage0Unit + 0, state[index][0].texture());
+  ScopedUnitTexture stage1(kRenderStage0Unit + 1, state[index][1].texture());
+  ScopedUnitTexture stage2(kRenderStage0Unit + 2, state[index][2].texture());
+  ScopedUnitTexture stage3(kRenderStage0Unit + 3, state[index][3].texture());
+  renderProgram.setInt("fxTex", kRenderFxUnit);
+  renderProgram.setInt("atlasTex", kRenderAtlasUnit);
+  renderProgram.setInt("s0Tex", kRenderStage0Unit + 0);
+  renderProgram.setInt("s1Tex", kRenderStage0Unit + 1);
+  renderProgram.setInt("s2Tex", kRenderStage0Unit + 2);
+  renderProgram.setInt("s3Tex", kRenderStage0Unit + 3);
+  renderProgram.setFloat("lastDt", lastDt);
+  renderProgram.setFloat("aspect", aspect());
+  renderProgram.setFloat("ptime", time);
+  setMaterialUniforms(renderProgram, material);
+  quad.draw();
+}
+
+void DebrisSystem::release() {
+  simProgram.release();
+  renderProgram.release();
+  atlasProgram.release();
+  buildFailed = false;
+  ffglex::releaseShared(fxTarget);
+  releaseStateTargets();
+  index = 0;
+  width = height = 0;
+}
+
+}  // namespace pipeline

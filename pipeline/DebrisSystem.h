@@ -1,0 +1,119 @@
+#pragma once
+// Debris: up to 96 pieces that break off where the figure moves and fly,
+// collide, tumble and fade. Their whole state lives on the GPU in four
+// 96 x 1 float textures (one texel per piece), kept in two sets that swap
+// every debris frame. Each debris frame runs three passes: the simulation
+// (one program run once per state texture), the atlas (a tile of the
+// effect's picture for every piece born this frame) and the piece renderer,
+// which composes the pieces over the effect's picture into the host
+// framebuffer. Nothing is made until the first frame that wants debris.
+//
+// Piece i is texel (i, 0) of each stage texture:
+//   stage 0: position x, position y, velocity x, velocity y
+//   stage 1: life, gravity, angle, spin
+//   stage 2: size, phase seed, spawned, life scale
+//   stage 3: depth z, depth velocity, tilt, tilt speed
+// Positions are 0..1 over the effect's picture (y up); life 0 or less is dead.
+#include <array>
+
+#include "gl/SharedRenderTarget.h"
+#include "pipeline/DebrisMaterials.h"
+#include "pipeline/PassCommon.h"
+
+extern const char kDebrisSimFS[];
+extern const char kDebrisAtlasFS[];
+extern const char kDebrisRenderFS[];
+
+namespace pipeline {
+
+constexpr int kDebrisPieces = 96;
+constexpr int kDebrisStages = 4;
+constexpr int kDebrisAtlasColumns = 12;
+constexpr int kDebrisAtlasRows = 8;
+constexpr int kDebrisTileSize = 32;
+constexpr int kDebrisAtlasWidth = kDebrisAtlasColumns * kDebrisTileSize;  // 384
+constexpr int kDebrisAtlasHeight = kDebrisAtlasRows * kDebrisTileSize;    // 256
+
+// "Material" rounded to the nearest option, halves away from zero.
+int debrisMaterialOption(float material);
+// Debris is wanted unless "Material" is "None" (0) or "Debris" is 0.001 or less.
+bool debrisWanted(int materialOption, float amount);
+
+// Fragment texts of the three programs (each with the field vertex shader).
+// Tests swap one for a broken text.
+struct DebrisProgramSources {
+  const char* simulation = kDebrisSimFS;
+  const char* render = kDebrisRenderFS;
+  const char* atlas = kDebrisAtlasFS;
+};
+
+class DebrisSystem : public PassUnit {
+ public:
+  // What one debris frame reads besides the system's own state.
+  struct Inputs {
+    GLuint maskField = 0;    // red mask, green small blur, blue large blur
+    GLuint motionField = 0;  // red motion history; the mask field when there is no motion field
+    GLuint physField = 0;    // red, green: body velocity in picture units per second
+    bool useMotion = false;
+    float dt = 1.0f / 60.0f;
+    float amount = 0.0f;   // "Debris"
+    float inertia = 1.0f;  // "Inertia"
+    float collide = 1.0f;  // "Collide"
+    float ground = 1.0f;   // "Ground"
+    int row = 0;           // material row, see debrisMaterialRow
+  };
+
+  // The programs (first call only; a failed build is not retried until
+  // release()), the shared picture target at `width` x `height` and the
+  // state and atlas targets (made once, all pieces dead). A new size
+  // re-acquires the picture target only: the pieces live on.
+  bool ensure(int width, int height);
+
+  // The frame's simulation, atlas and piece renderer, in that order. The
+  // effect's picture of this frame is in fxPicture(); the renderer writes the
+  // framebuffer bound on entry (the host's) within `hostViewport`.
+  void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, const std::array<GLint, 4>& hostViewport);
+
+  // The three steps of draw(), for tests that look at one of them.
+  // simulate writes the other set; buildAtlas writes the other atlas and then
+  // makes that set the newest; drawPieces reads the newest set.
+  void simulate(ffglex::FullscreenQuad& quad, const Inputs& inputs);
+  void buildAtlas(ffglex::FullscreenQuad& quad);
+  void drawPieces(ffglex::FullscreenQuad& quad, int row, float lastDt, const std::array<GLint, 4>& hostViewport);
+
+  // Programs, targets and the shared picture go; the next ensure() starts
+  // over with every piece dead and may build again after a failure.
+  void release() override;
+
+  bool ready() const { return simProgram.isReady() && renderProgram.isReady() && atlasProgram.isReady(); }
+  const ffglex::RenderTarget& fxPicture() const { return fxTarget.target(); }
+  const ffglex::RenderTarget& newestStage(int stage) const { return state[index][stage]; }
+  const ffglex::RenderTarget& newestAtlas() const { return atlas[index]; }
+  // width / height of the picture, 1.7778 before there is one.
+  float aspect() const;
+
+  DebrisProgramSources sources;
+
+  ffglex::ShaderProgram simProgram{"debris simulation"};
+  ffglex::ShaderProgram renderProgram{"debris render"};
+  ffglex::ShaderProgram atlasProgram{"debris atlas"};
+  bool buildFailed = false;
+
+  // The effect's picture of this frame, shared with other instances of the
+  // same GL context and size; drawn and consumed within one render call.
+  ffglex::SharedRenderTarget fxTarget;
+  ffglex::RenderTarget state[2][kDebrisStages];
+  ffglex::RenderTarget atlas[2];
+  int index = 0;  // the set that holds the newest state and atlas
+  int width = 0;  // size of the picture in use
+  int height = 0;
+  int counter = 0;    // debris frames run so far
+  float time = 0.0f;  // seconds of debris time, wrapped at 4096
+
+ private:
+  bool buildPrograms();
+  bool makeStateTargets();
+  void releaseStateTargets();
+};
+
+}  // namespace pipeline
