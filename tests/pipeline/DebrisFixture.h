@@ -10,6 +10,7 @@
 #include "gl/ScopedGuards.h"
 #include "pipeline/BlitPass.h"
 #include "pipeline/DebrisSystem.h"
+#include "tests/pipeline/DebrisState.h"
 #include "tests/support/FloatPicture.h"
 #include "tests/support/GLTest.h"
 
@@ -17,14 +18,6 @@ namespace debristest {
 
 using testsupport::Picture;
 using testsupport::Texel;
-
-// One piece as the four stage texels hold it.
-struct Piece {
-  Texel s0;  // position x, y, velocity x, y
-  Texel s1;  // life, gravity, angle, spin
-  Texel s2;  // size, phase seed, spawned, life scale
-  Texel s3;  // depth z, depth velocity, tilt, tilt speed
-};
 
 class DebrisFixture : public testsupport::GLTest {
  protected:
@@ -49,41 +42,8 @@ class DebrisFixture : public testsupport::GLTest {
     quad.release();
   }
 
-  // Writes the newest set (what the next simulate() or drawPieces() reads);
-  // pieces beyond `pieces` are dead (all zero).
-  void writePieces(const std::vector<Piece>& pieces) {
-    std::array<std::vector<float>, pipeline::kDebrisStages> stages;
-    for (auto& stage : stages) stage.assign(pipeline::kDebrisPieces * 4, 0.0f);
-    for (std::size_t i = 0; i < pieces.size() && i < static_cast<std::size_t>(pipeline::kDebrisPieces); ++i) {
-      const Texel* texels[] = {&pieces[i].s0, &pieces[i].s1, &pieces[i].s2, &pieces[i].s3};
-      for (int stage = 0; stage < pipeline::kDebrisStages; ++stage) {
-        float* out = &stages[stage][i * 4];
-        out[0] = texels[stage]->r;
-        out[1] = texels[stage]->g;
-        out[2] = texels[stage]->b;
-        out[3] = texels[stage]->a;
-      }
-    }
-    for (int stage = 0; stage < pipeline::kDebrisStages; ++stage) {
-      ffglex::Scoped2DTextureBinding binding(debris.newestStage(stage).texture());
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pipeline::kDebrisPieces, 1, GL_RGBA, GL_FLOAT, stages[stage].data());
-    }
-  }
-
-  // The newest state of every piece.
-  std::vector<Piece> readPieces() const {
-    std::vector<Piece> pieces(pipeline::kDebrisPieces);
-    for (int stage = 0; stage < pipeline::kDebrisStages; ++stage) {
-      const ffglex::RenderTarget& target = debris.newestStage(stage);
-      const std::vector<float> texels =
-          testsupport::readFramebufferRGBA32F(target.framebufferName(), target.getWidth(), target.getHeight());
-      for (int i = 0; i < pipeline::kDebrisPieces; ++i) {
-        Texel* out[] = {&pieces[i].s0, &pieces[i].s1, &pieces[i].s2, &pieces[i].s3};
-        *out[stage] = {texels[i * 4], texels[i * 4 + 1], texels[i * 4 + 2], texels[i * 4 + 3]};
-      }
-    }
-    return pieces;
-  }
+  void writePieces(const std::vector<Piece>& pieces) { debristest::writePieces(debris, pieces); }
+  std::vector<Piece> readPieces() const { return debristest::readPieces(debris); }
 
   // The effect's picture of this frame (premultiplied), as the main pass would
   // have drawn it into the shared picture target.
