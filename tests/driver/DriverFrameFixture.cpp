@@ -72,6 +72,16 @@ FFResult DriverFrameTest::renderFrameAt(const FrameInput& record, double time) {
   return result;
 }
 
+FFResult DriverFrameTest::renderFrameInto(const hostkit::OutputTarget& target, const hostkit::InputTexture& input) {
+  HostTexture texture = input.record();
+  HostTexture* pointers[1] = {&texture};
+  effect->SetHostTime(hostTime += 1.0 / 60.0);
+  target.bindAsHostOutput();
+  const FFResult result = effect->ProcessFrame(FrameInput{1, pointers});
+  glFinish();
+  return result;
+}
+
 ::testing::AssertionResult isFinitePremultiplied(const std::vector<float>& texels) {
   for (std::size_t i = 0; i + 3 < texels.size(); i += 4) {
     const float a = texels[i + 3];

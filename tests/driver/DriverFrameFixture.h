@@ -43,6 +43,8 @@ class DriverFrameTest : public testsupport::GLTest {
   // The same with the host time given as it is (the fixture's clock stays).
   FFResult renderFrameAt(const hostkit::InputTexture& input, double time);
   FFResult renderFrameAt(const FrameInput& record, double time);
+  // One frame (clock advanced) into another host output than the fixture's.
+  FFResult renderFrameInto(const hostkit::OutputTarget& target, const hostkit::InputTexture& input);
 
   std::vector<float> readOutput() const { return output.readFloat(); }
 

@@ -24,6 +24,8 @@ class DriverTestEffect : public FXBase {
   // Marks the reveal history's program as failed, as the driver does when
   // its build on first use fails; the pipeline is this effect's own.
   void failRevealHistoryBuild() { const_cast<pipeline::FieldPipeline&>(Fields()).revealPass.buildFailed = true; }
+  // The debris system, for tests that place pieces or break its programs.
+  pipeline::DebrisSystem& debris() { return const_cast<pipeline::FieldPipeline&>(Fields()).debris; }
   // Size of the scaled main-pass target, 0 x 0 while the main pass never drew scaled.
   int scaledWidth() const { return Fields().blitPass.scaledTarget ? Fields().blitPass.target().getWidth() : 0; }
   int scaledHeight() const { return Fields().blitPass.scaledTarget ? Fields().blitPass.target().getHeight() : 0; }

@@ -144,7 +144,8 @@ void resetHostState() {
 // One frame of the sequence: the figure's right edge and the parameters set
 // before it. The effect shows the input (an opaque figure beside a
 // half-transparent background), then the mask field made from it, then with
-// motion reveal on (the history pass), then at half render scale (the blit).
+// motion reveal on (the history pass), then at half render scale (the blit),
+// then with debris.
 struct SequenceFrame {
   int figureEdge;
   std::vector<std::pair<const char*, float>> parameters;
@@ -160,6 +161,10 @@ const SequenceFrame kFrames[] = {
     {12, {}},
     {20, {{"Show", 0.0f}, {"Render_Scale", 3.0f}}},
     {12, {}},
+    // Debris: the debris picture, the simulation, the atlas and the pieces.
+    {20, {{"Material", 2.0f}, {"Debris", 1.0f}}},
+    {12, {}},
+    {20, {}},
 };
 
 // An opaque figure over the columns left of `edge`, a half-transparent

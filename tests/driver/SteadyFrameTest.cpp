@@ -29,11 +29,18 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 namespace drivertest {
 namespace {
 
-class SteadyFrameTest : public DriverFrameTest {};
+// With debris the main pass draws into the debris picture instead of the
+// scaled target, and three more passes run.
+class SteadyFrameTest : public DriverFrameTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(SteadyFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
+TEST_P(SteadyFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
+  const bool withDebris = GetParam();
   effect->setParam("Motion_Mode", 1.0f);
   effect->setParam("Render_Scale", 3.0f);
+  if (withDebris) {
+    effect->setParam("Material", 2.0f);
+    effect->setParam("Debris", 1.0f);
+  }
   const hostkit::InputTexture& still = makeInput(solidPicture(kWidth, kHeight, {0.3f, 0.2f, 0.1f, 0.6f}));
   const hostkit::InputTexture& moved = makeInput(solidPicture(kWidth, kHeight, {0.1f, 0.4f, 0.2f, 0.9f}));
   HostTexture textures[2] = {still.record(), moved.record()};
@@ -45,7 +52,11 @@ TEST_F(SteadyFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
   const long atStart = allocations.load();
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(records[frame % 2]), FF_SUCCESS);
   ASSERT_GT(allocations.load() - atStart, 0);
-  ASSERT_TRUE(effect->fields().blitPass.program.isReady());
+  if (withDebris) {
+    ASSERT_TRUE(effect->fields().debris.ready());
+  } else {
+    ASSERT_TRUE(effect->fields().blitPass.program.isReady());
+  }
   const instancetest::GLObjectCensus before = instancetest::GLObjectCensus::take();
 
   const long allocationsBefore = allocations.load();
@@ -62,6 +73,11 @@ TEST_F(SteadyFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
   EXPECT_EQ(after.addedSince(before), "");
   EXPECT_EQ(after.total(), before.total());
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, SteadyFrameTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WithDebris" : "RevealAndHalfScale";
+                         });
 
 }  // namespace
 }  // namespace drivertest
