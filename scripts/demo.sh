@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 install_deps
 source scripts/lib/build.sh
-configure_and_build
+configure_and_build vyxhost VyxGlowFigures
 mkdir -p out
 # Nine copies of the whole stage, the hue stepping a full third of the colour
 # wheel at every bar (120 bpm: every 2 s).

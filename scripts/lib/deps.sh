@@ -8,9 +8,14 @@ BUILD_PACKAGES=(
 )
 
 install_deps() {
+  install_packages "${BUILD_PACKAGES[@]}"
+}
+
+# Installs those of the given Debian packages that are missing.
+install_packages() {
   local missing=()
   local pkg
-  for pkg in "${BUILD_PACKAGES[@]}"; do
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
