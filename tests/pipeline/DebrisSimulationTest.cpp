@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,7 @@ struct BirthCase {
   float rate;  // expected births per dead piece and frame
   float tolerance;
 };
+void PrintTo(const BirthCase& c, std::ostream* os) { *os << c.name; }
 
 const BirthCase kBirthCases[] = {
     {"HalfAmountPassesThirtyPercent", kFragment, 0.5f, Figure::kMoving, 0.30f, 0.03f},
@@ -172,7 +174,9 @@ TEST_P(DebrisBirthTable, BirthRatePerDeadPiece) {
       ASSERT_EQ(p.s1.r, 1.0f) << "piece " << i;
       ASSERT_TRUE(finite(p)) << "piece " << i;
       // A drip starts slowly downwards, not flung.
-      if (!moving) ASSERT_EQ(p.s0.a, -0.05f) << "piece " << i;
+      if (!moving) {
+        ASSERT_EQ(p.s0.a, -0.05f) << "piece " << i;
+      }
     }
   }
   const float rate = static_cast<float>(births) / (kFrames * pipeline::kDebrisPieces);
@@ -238,19 +242,23 @@ TEST_P(DebrisDragTable, OneSecondEndsTheSameAtAnyFrameRate) {
     for (int frame = 0; frame < fps; ++frame) pieces = step(in);
     ends.push_back(pieces);
   }
+  // 32-bit floats leave a few 1e-4 over 120 steps (1 - k is small for a slow
+  // piece); a step that is not exact is off by 1e-2 at these rates.
+  constexpr double kPathTolerance = 1e-3;
+  constexpr double kVelocityTolerance = 2e-4;
   for (std::size_t i = 0; i < start.size(); ++i) {
     const Flight expected = freeFlight(m, start[i], 1.0);
     const float life = 1.0f - 1.0f / (m.mLife * start[i].s2.a);
     for (const std::vector<Piece>& end : ends) {
       const Piece& p = end[i];
-      EXPECT_NEAR(p.s0.r, expected.x, 2e-4) << "piece " << i;
-      EXPECT_NEAR(p.s0.g, expected.y, 2e-4) << "piece " << i;
-      EXPECT_NEAR(p.s0.b, expected.vx, 2e-4) << "piece " << i;
-      EXPECT_NEAR(p.s0.a, expected.vy, 2e-4) << "piece " << i;
+      EXPECT_NEAR(p.s0.r, expected.x, kPathTolerance) << "piece " << i;
+      EXPECT_NEAR(p.s0.g, expected.y, kPathTolerance) << "piece " << i;
+      EXPECT_NEAR(p.s0.b, expected.vx, kVelocityTolerance) << "piece " << i;
+      EXPECT_NEAR(p.s0.a, expected.vy, kVelocityTolerance) << "piece " << i;
       EXPECT_NEAR(p.s1.r, life, 1e-4) << "piece " << i;
     }
-    EXPECT_NEAR(ends[0][i].s0.r, ends[1][i].s0.r, 1e-4f) << "piece " << i;
-    EXPECT_NEAR(ends[0][i].s0.g, ends[1][i].s0.g, 1e-4f) << "piece " << i;
+    EXPECT_NEAR(ends[0][i].s0.r, ends[1][i].s0.r, kPathTolerance) << "piece " << i;
+    EXPECT_NEAR(ends[0][i].s0.g, ends[1][i].s0.g, kPathTolerance) << "piece " << i;
   }
 }
 
@@ -263,6 +271,7 @@ struct PassCase {
   float collide;
   bool passesThrough;
 };
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 const PassCase kPassCases[] = {
     {"LightPassesThrough", kLight, 1.0f, true},
@@ -433,7 +442,9 @@ TEST_F(DebrisSimulationTest, PieceWithANonFiniteValueDiesInThatFrameWithFiniteSt
       step(inputs(softEdgeEverywhere(), flatField({0.5f, 0.0f, 0.0f, 0.0f}), kFragment, 1.0f));
   for (std::size_t i = 0; i < end.size(); ++i) {
     EXPECT_TRUE(finite(end[i])) << "piece " << i;
-    if (i < poisoned) EXPECT_EQ(end[i].s1.r, 0.0f) << "piece " << i;
+    if (i < poisoned) {
+      EXPECT_EQ(end[i].s1.r, 0.0f) << "piece " << i;
+    }
   }
   EXPECT_GT(end[poisoned].s1.r, 0.0f) << "the healthy piece lives on";
 }
@@ -459,6 +470,7 @@ struct FieldPoisonCase {
   bool largeBlurNaN;
   bool sheds;
 };
+void PrintTo(const FieldPoisonCase& c, std::ostream* os) { *os << c.name; }
 
 const FieldPoisonCase kFieldPoisonCases[] = {
     {"HealthyFieldsShed", 0.5f, false, true},
