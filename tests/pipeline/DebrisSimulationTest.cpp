@@ -86,7 +86,8 @@ class DebrisSimulationTest : public DebrisFixture {
   // A round figure of radius 0.3 (in picture heights) around the picture's
   // centre: mask and small blur 1 inside, a Gaussian large blur falling off
   // outwards, so its slope points at the centre in true proportions. Fine
-  // enough that bilinear reads keep the slope's direction within a degree.
+  // enough (square texels in true proportions) that bilinear reads keep the
+  // slope radial.
   GLuint roundFigure() {
     constexpr int kHeight = 256;
     constexpr int kWidth = 512;
