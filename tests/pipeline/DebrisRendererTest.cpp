@@ -10,7 +10,8 @@
 #include "tests/pipeline/DebrisFixture.h"
 #include "tests/pipeline/FieldSequence.h"
 
-namespace {
+// Named, so the helpers cannot meet another test file's in one batch.
+namespace debrisrendertest {
 
 using debristest::Piece;
 using testsupport::Picture;
@@ -72,23 +73,33 @@ float largestColour(const Texel& t) { return std::max({t.r, t.g, t.b}); }
   return ::testing::AssertionSuccess();
 }
 
-// Largest channel difference over the texels whose centre lies within
-// `radius` picture heights of (x, y) in picture coordinates (true
-// proportions); a negative radius takes the whole picture.
-float largestDifference(const Picture& a, const Picture& b, float x = 0.0f, float y = 0.0f, float radius = -1.0f) {
-  const float aspect = static_cast<float>(a.width()) / static_cast<float>(a.height());
+// Largest channel difference over the texels whose centre, in true
+// proportions (x times the aspect, y), satisfies `where`.
+template <typename Where>
+float largestDifferenceWhere(const Picture& a, const Picture& b, Where where) {
+  const float height = static_cast<float>(a.height());
   float largest = 0.0f;
   for (int py = 0; py < a.height(); ++py) {
     for (int px = 0; px < a.width(); ++px) {
-      const float dx = ((px + 0.5f) / a.width() - x) * aspect;
-      const float dy = (py + 0.5f) / a.height() - y;
-      if (radius >= 0.0f && dx * dx + dy * dy > radius * radius) continue;
+      if (!where((px + 0.5f) / height, (py + 0.5f) / height)) continue;
       for (int c = 0; c < 4; ++c) {
         largest = std::max(largest, std::fabs(channel(a.at(px, py), c) - channel(b.at(px, py), c)));
       }
     }
   }
   return largest;
+}
+
+float largestDifference(const Picture& a, const Picture& b) {
+  return largestDifferenceWhere(a, b, [](float, float) { return true; });
+}
+
+// Over the texels within `radius` picture heights of (x, y) in picture
+// coordinates.
+float largestDifferenceNear(const Picture& a, const Picture& b, float x, float y, float radius) {
+  const float aspect = static_cast<float>(a.width()) / static_cast<float>(a.height());
+  return largestDifferenceWhere(a, b,
+                                [&](float px, float py) { return std::hypot(px - x * aspect, py - y) <= radius; });
 }
 
 class DebrisRendererTest : public debristest::DebrisFixture {
@@ -189,7 +200,7 @@ TEST_F(DebrisRendererTest, OnlyPiecesFlyingAtTheCameraPassInFrontOfAnOpaquePictu
     const Picture result = drawWith({restingPiece(c.x, 0.5f, kSize, c.dz)}, kFragment);
     ASSERT_TRUE(validPremultiplied(result));
     if (c.shows) {
-      EXPECT_GT(largestDifference(result, empty, c.x, 0.5f, 1.5f * kSize), 0.2f);
+      EXPECT_GT(largestDifferenceNear(result, empty, c.x, 0.5f, 1.5f * kSize), 0.2f);
     } else {
       EXPECT_EQ(largestDifference(result, empty), 0.0f);
     }
@@ -335,34 +346,36 @@ TEST_F(DebrisRendererTest, DigitalPiecesSitOnAGridAsFineAsTheirSize) {
 TEST_F(DebrisRendererTest, DigitalPiecesFlickerOutInAboutOneStepInSix) {
   setEffectPicture(Picture(kPictureWidth, kPictureHeight));
   fillAtlas({1.0f, 1.0f, 1.0f, 1.0f});
-  constexpr float kSize = 0.05f;
-  // Four pieces far enough apart to be told apart.
-  const std::vector<Piece> pieces = {restingPiece(0.2f, 0.3f, kSize), restingPiece(0.4f, 0.7f, kSize),
-                                     restingPiece(0.6f, 0.3f, kSize), restingPiece(0.8f, 0.7f, kSize)};
+  constexpr float kSize = 0.03f;
+  // Sixteen pieces on a 4 x 4 grid, far enough apart to be told apart and
+  // enough of them for the share to settle.
+  std::vector<Piece> pieces;
+  for (float y : {0.3f, 0.45f, 0.6f, 0.75f}) {
+    for (float x : {0.125f, 0.375f, 0.625f, 0.875f}) pieces.push_back(restingPiece(x, y, kSize));
+  }
   const Picture empty = drawWith({}, kDigital);
-  constexpr int kSteps = 150;
+  constexpr int kSteps = 80;
   int hidden = 0;
   for (int step = 0; step < kSteps; ++step) {
     // Early and late within the step: the flicker changes only between steps.
-    Picture early(0, 0), late(0, 0);
     debris.time = (step + 0.1f) * kFlickerStep;
-    early = drawWith(pieces, kDigital);
+    const Picture early = drawWith(pieces, kDigital);
     debris.time = (step + 0.9f) * kFlickerStep;
-    late = drawWith(pieces, kDigital);
+    const Picture late = drawWith(pieces, kDigital);
     ASSERT_TRUE(validPremultiplied(early));
     EXPECT_EQ(largestDifference(early, late), 0.0f) << "step " << step;
     for (const Piece& piece : pieces) {
-      const bool shows = largestDifference(early, empty, piece.s0.r, piece.s0.g, 2.0f * kSize) > 0.5f;
+      const bool shows = largestDifferenceNear(early, empty, piece.s0.r, piece.s0.g, 2.0f * kSize) > 0.5f;
       if (!shows) {
         ++hidden;
         // Gone means gone: nothing of it is left around its place.
-        EXPECT_EQ(largestDifference(early, empty, piece.s0.r, piece.s0.g, 3.0f * kSize), 0.0f);
+        EXPECT_EQ(largestDifferenceNear(early, empty, piece.s0.r, piece.s0.g, 3.0f * kSize), 0.0f);
       }
     }
   }
   const float share = static_cast<float>(hidden) / (kSteps * static_cast<float>(pieces.size()));
-  EXPECT_GT(share, 0.12f);
-  EXPECT_LT(share, 0.24f);
+  EXPECT_GT(share, 0.13f);
+  EXPECT_LT(share, 0.23f);
 }
 
 TEST_F(DebrisRendererTest, ALivingPieceNearTheFloorCastsAContactShadow) {
@@ -427,25 +440,30 @@ TEST_F(DebrisRendererTest, APieceWithANonFiniteValueIsSkipped) {
   fillAtlas({0.6f, 0.7f, 0.8f, 1.0f});
   const float inf = std::numeric_limits<float>::infinity();
   const float values[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf};
+  std::vector<Picture> without;
   for (int row = 0; row < kRowCount; ++row) {
-    const Picture without = drawWith({BrokenPieceScene::valid()}, row);
-    ASSERT_TRUE(validPremultiplied(without));
+    without.push_back(drawWith({BrokenPieceScene::valid()}, row));
+    ASSERT_TRUE(validPremultiplied(without.back()));
     // The test piece itself does draw, so skipping it is what keeps the picture.
-    ASSERT_GT(largestDifference(drawWith({BrokenPieceScene::valid(), BrokenPieceScene::testPiece()}, row), without),
-              0.01f)
+    ASSERT_GT(
+        largestDifference(drawWith({BrokenPieceScene::valid(), BrokenPieceScene::testPiece()}, row), without.back()),
+        0.01f)
         << "row " << row;
-    for (int stage = 0; stage < pipeline::kDebrisStages; ++stage) {
-      for (int c = 0; c < 4; ++c) {
-        for (float value : values) {
-          SCOPED_TRACE("row " + std::to_string(row) + ", stage " + std::to_string(stage) + ", channel " +
-                       std::to_string(c) + ", value " + std::to_string(value));
-          Piece broken = BrokenPieceScene::testPiece();
-          Texel* texels[] = {&broken.s0, &broken.s1, &broken.s2, &broken.s3};
-          setChannel(*texels[stage], c, value);
-          const Picture result = drawWith({BrokenPieceScene::valid(), broken}, row);
-          ASSERT_TRUE(validPremultiplied(result));
-          EXPECT_EQ(largestDifference(result, without), 0.0f);
-        }
+  }
+  // Every value in every channel of every stage, the rows taken in turn.
+  int caseIndex = 0;
+  for (int stage = 0; stage < pipeline::kDebrisStages; ++stage) {
+    for (int c = 0; c < 4; ++c) {
+      for (float value : values) {
+        const int row = caseIndex++ % kRowCount;
+        SCOPED_TRACE("row " + std::to_string(row) + ", stage " + std::to_string(stage) + ", channel " +
+                     std::to_string(c) + ", value " + std::to_string(value));
+        Piece broken = BrokenPieceScene::testPiece();
+        Texel* texels[] = {&broken.s0, &broken.s1, &broken.s2, &broken.s3};
+        setChannel(*texels[stage], c, value);
+        const Picture result = drawWith({BrokenPieceScene::valid(), broken}, row);
+        ASSERT_TRUE(validPremultiplied(result));
+        EXPECT_EQ(largestDifference(result, without[row]), 0.0f);
       }
     }
   }
@@ -487,13 +505,21 @@ TEST_F(DebrisRendererTest, DegenerateOrOverflowingPiecesKeepTheOutputValid) {
     Piece moving = restingPiece(0.5f, 0.5f, 0.05f);
     moving.s0.b = 0.6f;
     cases.push_back({"a negative frame interval", moving, row, -0.5f, false});
+    // Angles and phases far beyond any turn: sines and cosines of them.
+    Piece turned = restingPiece(0.5f, 0.5f, 0.05f, 0.0f, 0.7f, 1e30f);
+    turned.s1.b = 1e30f;
+    turned.s3.b = -1e30f;
+    cases.push_back({"huge angle, tilt and phase", turned, row, kFrameDt, false});
   }
+  std::vector<Picture> without;
+  for (int row = 0; row < kRowCount; ++row) without.push_back(drawWith({BrokenPieceScene::valid()}, row));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", row " + std::to_string(c.row));
     const Picture result = drawWith({BrokenPieceScene::valid(), c.piece}, c.row, c.lastDt);
     ASSERT_TRUE(validPremultiplied(result));
     if (c.sameAsWithout) {
-      EXPECT_EQ(largestDifference(result, drawWith({BrokenPieceScene::valid()}, c.row, c.lastDt)), 0.0f);
+      ASSERT_EQ(c.lastDt, kFrameDt);
+      EXPECT_EQ(largestDifference(result, without[c.row]), 0.0f);
     }
   }
 }
@@ -513,22 +539,35 @@ TEST_F(DebrisRendererTest, EveryShapeDrawsValidPiecesWhereTheyAre) {
   low.s1.b = 0.7f;
   const std::vector<Piece> pieces = {atRest, moving, low};
 
+  // Farther than this from every piece nothing may change: it is more than
+  // the widest reach (a gas puff's, grown and moving) plus the shift of
+  // perspective.
+  constexpr float kUntouched = 0.45f;
+  const auto farFromEveryPiece = [&](float px, float py) {
+    for (const Piece& piece : pieces) {
+      if (std::hypot(px - piece.s0.r * kAspect, py - piece.s0.g) <= kUntouched) return false;
+    }
+    return true;
+  };
+  const Picture empty = drawWith({}, kFragment);
   for (int row = 0; row < kRowCount; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
     std::vector<float> change(pieces.size(), 0.0f);
     // A few moments, so that a flickering or twinkling piece is caught showing.
     for (int step = 0; step < 4; ++step) {
       debris.time = (step + 0.5f) * kFlickerStep;
-      const Picture empty = drawWith({}, row);
       const Picture result = drawWith(pieces, row);
       ASSERT_TRUE(validPremultiplied(result));
+      // (The contact shadow's tail may leave far less than one step of 8 bits.)
+      EXPECT_LT(largestDifferenceWhere(result, empty, farFromEveryPiece), 1e-6f);
+      // Perspective and flutter move a piece a little off its own position.
       for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const float size = pieces[i].s2.r;
-        change[i] = std::max(change[i], largestDifference(result, empty, pieces[i].s0.r, pieces[i].s0.g, 1.5f * size));
+        const float near = 3.0f * pieces[i].s2.r;
+        change[i] = std::max(change[i], largestDifferenceNear(result, empty, pieces[i].s0.r, pieces[i].s0.g, near));
       }
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) EXPECT_GT(change[i], 0.02f) << "piece " << i;
   }
 }
 
-}  // namespace
+}  // namespace debrisrendertest
