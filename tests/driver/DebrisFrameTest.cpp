@@ -99,8 +99,10 @@ TEST_F(DebrisFrameTest, TheFirstActiveFrameMakesThreeProgramsAndTenTargetsWithEv
     EXPECT_EQ(debris().atlas[set].getHeight(), 256);
     EXPECT_EQ(debris().atlas[set].getInternalFormat(), static_cast<GLenum>(GL_RGBA8));
   }
+  // The picture has the scaled size, never below 16 on a side; the renderer
+  // stretches it over the host viewport.
   EXPECT_EQ(debris().fxPicture().getWidth(), kWidth);
-  EXPECT_EQ(debris().fxPicture().getHeight(), kHeight);
+  EXPECT_EQ(debris().fxPicture().getHeight(), 16);
   EXPECT_EQ(debris().counter, 1);
   for (float life : lives(debristest::readPieces(debris()))) ASSERT_EQ(life, 0.0f);
   // With every piece dead the renderer shows the effect's picture.
