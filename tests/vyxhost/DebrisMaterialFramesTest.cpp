@@ -19,10 +19,12 @@
 
 namespace {
 
-// Wide and low: the analysis fields follow the output's aspect (480 x 80
-// here), which keeps 300 frames quick on a software rasteriser.
-constexpr int kOutputWidth = 192;
-constexpr int kOutputHeight = 32;
+// Wide and low: the analysis fields follow the output's aspect (480 x 32
+// here) and the piece renderer costs every output pixel a loop over all
+// pieces, so a small wide output keeps 300 frames quick on a software
+// rasteriser.
+constexpr int kOutputWidth = 240;
+constexpr int kOutputHeight = 16;
 constexpr int kFrames = 300;
 constexpr int kSteadyFrom = 10;
 
