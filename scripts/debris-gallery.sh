@@ -2,7 +2,8 @@
 # Renders the same moment of the built-in performer once per debris material
 # and puts the ten pictures side by side, each labelled, in
 # docs/debris-gallery.png (or the file given as the first argument).
-# Builds what it runs; needs python3-pil for the sheet (installed if missing).
+# Builds what it runs; Debian's python3 with python3-pil makes the sheet
+# (installed if missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
@@ -19,13 +20,13 @@ materials=("Fragment" "Solid" "Leaf Paper" "Water" "Viscous" "Gas Fire" "Light" 
 for index in "${!materials[@]}"; do
   material="${materials[$index]}"
   echo "debris gallery: ${material}" >&2
-  # Two and a half seconds in, the performer has been moving long enough to
+  # Two seconds in, the performer has been moving long enough to
   # have shed pieces of every age; one large stage copy shows them best.
-  build/vyxhost render -o "$work/$index.png" --size 480x270 --frames 75 \
+  build/vyxhost render -o "$work/$index.png" --size 320x180 --frames 60 \
     --set Cols=1 --set Rows=1 --set Scale=1 --set Debris=1 --set "Material=${material}" >/dev/null
 done
 
-python3 - "$work" "$sheet" "${materials[@]}" <<'PYTHON'
+/usr/bin/python3 - "$work" "$sheet" "${materials[@]}" <<'PYTHON'
 import sys
 from PIL import Image, ImageDraw, ImageFont
 
