@@ -13,6 +13,8 @@ source scripts/lib/build.sh
 configure_and_build vyxhost VyxGlowFigures
 mkdir -p out
 # Nine copies of the whole stage, the hue stepping a full third of the colour
-# wheel at every bar (120 bpm: every 2 s).
-build/vyxhost render -o out/demo.mp4 --sheet out/demo-sheet.png \
-  --set Cols=3 --set Rows=3 --set Scale=0.34 --set Cycle=1 "$@"
+# wheel at every bar (120 bpm: every 2 s), and the figure shedding leaves of
+# paper where it moves. 640x360: the debris renderer visits every piece for
+# every output pixel, about a second a frame at this size on llvmpipe.
+build/vyxhost render -o out/demo.mp4 --sheet out/demo-sheet.png --size 640x360 \
+  --set Cols=3 --set Rows=3 --set Scale=0.34 --set Cycle=1 --set "Material=Leaf Paper" --set Debris=0.6 "$@"
