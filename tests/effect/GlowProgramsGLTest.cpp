@@ -7,6 +7,9 @@
 
 #include "effects/IMAG_GlowFigures.h"
 #include "gl/ShaderProgram.h"
+#include "hostkit/InputTexture.h"
+#include "hostkit/OutputTarget.h"
+#include "pipeline/DebrisMaterials.h"
 #include "tests/support/GLTest.h"
 
 namespace {
@@ -30,6 +33,8 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
     return built;
   }
   bool mainReady() const { return mainProgram.isReady(); }
+  void set(const char* name, float value) { FindParam(name)->SetValue(value); }
+  const pipeline::DebrisSystem& debris() const { return Fields().debris; }
 };
 
 using GlowProgramsGL = testsupport::GLTest;
@@ -49,6 +54,41 @@ TEST_F(GlowProgramsGL, SetUpBuildsTheMainProgramAndSevenAnalysisProgramsInOrder)
     EXPECT_TRUE(effect.builtPrograms().empty());
     EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
   }
+}
+
+// "Auto" debris is GlowFigures' own material: glowing "Light" pieces.
+TEST_F(GlowProgramsGL, AutoDebrisDrawsWithTheLightMaterial) {
+  constexpr int kWidth = 32;
+  constexpr int kHeight = 8;
+  GlowProgramsProbe effect;
+  ASSERT_EQ(effect.SetUpGL(HostViewport{0, 0, kWidth, kHeight}), FF_SUCCESS);
+  effect.set("Material", 1.0f);  // Auto
+  effect.set("Debris", 1.0f);
+  hostkit::InputTexture input;
+  ASSERT_TRUE(input.createRGBA8({kWidth, kHeight, kWidth, kHeight},
+                                std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 4, 255)));
+  hostkit::OutputTarget output;
+  ASSERT_TRUE(output.create(kWidth, kHeight));
+  HostTexture texture = input.record();
+  HostTexture* pointers[1] = {&texture};
+  effect.SetHostTime(1.0);
+  output.bindAsHostOutput();
+  ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
+
+  ASSERT_TRUE(effect.debris().ready());
+  const pipeline::DebrisMaterial& light = pipeline::debrisMaterials[6];
+  const GLuint renderer = effect.debris().renderProgram.programId();
+  GLint shape = -1;
+  glGetUniformiv(renderer, glGetUniformLocation(renderer, "mShape"), &shape);
+  EXPECT_EQ(shape, light.mShape);
+  GLfloat twinkle = -1.0f;
+  glGetUniformfv(renderer, glGetUniformLocation(renderer, "mTwinkle"), &twinkle);
+  EXPECT_EQ(twinkle, light.mTwinkle);
+
+  output.release();
+  input.release();
+  EXPECT_EQ(effect.ReleaseGL(), FF_SUCCESS);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace
