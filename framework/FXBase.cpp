@@ -36,7 +36,11 @@ void FXBase::EnableState(float, int) { noteMissing(missingServices, "EnableState
 
 void FXBase::EnablePre(float, double, int, int) { noteMissing(missingServices, "EnablePre"); }
 
-void FXBase::EnableHistory(int, float, float) { noteMissing(missingServices, "EnableHistory"); }
+void FXBase::EnableHistory(int count, float scale, float delay) {
+  echoSettings.count = std::clamp(count, 0, pipeline::EchoHistoryPass::kMaxSlots);
+  echoSettings.scale = scale;
+  echoSettings.delay = delay;
+}
 
 void FXBase::SetupEffect(const std::string& effectCode, bool withStudio3D, int autoMaterialPreset, int maskPreset) {
   autoMaterial = std::clamp(autoMaterialPreset, 0, kLastMaterialPreset);
@@ -127,7 +131,26 @@ FFResult FXBase::InitEffect() {
     return FF_FAIL;
   }
   // The first failure ends the build; ReleaseGL then cleans up what was made.
-  return fields.build({useMotionField, useMotionReveal, useGenericInertia}) ? FF_SUCCESS : FF_FAIL;
+  pipeline::FieldSwitches switches;
+  switches.motionField = useMotionField;
+  switches.motionReveal = useMotionReveal;
+  switches.genericInertia = useGenericInertia;
+  switches.echo = echoSettings;
+  switches.pre = preSettings;
+  switches.state = stateSettings;
+  pipeline::EffectPassSources effectPasses;
+  if (preSettings.on || stateSettings.on) effectPasses.vertex = GetVertexText();
+  if (preSettings.on)
+    effectPasses.preFragment = composeFragmentSource(fxassembly::AssemblePreText(effectCode, kCommonFS));
+  if (stateSettings.on) {
+    effectPasses.stateFragment = composeFragmentSource(fxassembly::AssembleStateText(effectCode, kCommonFS));
+  }
+  return fields.build(switches, {}, effectPasses) ? FF_SUCCESS : FF_FAIL;
+}
+
+void FXBase::sendEffectUniforms(ffglex::ShaderProgram& program) const {
+  sendDefaultUniforms(program);
+  sendParameterUniforms(program);
 }
 
 FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
@@ -141,6 +164,7 @@ FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
   context.mainProgram = &mainProgram;
   context.quad = &quad;
   context.hooks = this;
+  context.effectUniforms = this;
   return pipeline::runFrame(fields, context) ? FF_SUCCESS : FF_FAIL;
 }
 

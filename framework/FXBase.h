@@ -15,7 +15,7 @@
 //
 // Construction makes no GL call; GL objects are made by InitEffect and the
 // frame driver and released only by CleanEffect.
-class FXBase : public ffglqs::Effect, public pipeline::EffectHooks {
+class FXBase : public ffglqs::Effect, public pipeline::EffectHooks, private pipeline::EffectUniformSource {
  public:
   FXBase();
   ~FXBase() override;
@@ -39,9 +39,13 @@ class FXBase : public ffglqs::Effect, public pipeline::EffectHooks {
   const pipeline::FieldPipeline& Fields() const { return fields; }
 
  protected:
-  // Called by an effect's constructor before SetupEffect. Echo history, the
-  // pre-pass and the state passes are not part of this build: asking for one
-  // makes InitEffect log why and fail.
+  // Called by an effect's constructor before SetupEffect to switch on an
+  // optional service. State: memory passes into a pair of `scale` x the host
+  // viewport, `iterations` passes per frame (at least 1); the effect defines
+  // fxState. Pre: a smaller picture drawn once per frame (fixedWidth > 0: that
+  // size instead); the effect defines fxPre. History: `count` (1 to 4) past
+  // input frames at `scale` x the host viewport, captured every `delay`
+  // seconds unless the effect has a "Delay" parameter.
   void EnableState(float scale = 1.0f, int iterations = 1);
   void EnablePre(float scale = 0.5f, double pixelBudget = 1036800.0, int fixedWidth = 0, int fixedHeight = 0);
   void EnableHistory(int count, float scale = 0.5f, float delay = 0.1f);
@@ -77,8 +81,15 @@ class FXBase : public ffglqs::Effect, public pipeline::EffectHooks {
   };
   std::array<FrameParamSlot, pipeline::kFrameParamCount> frameParamSlots{};
 
+  // The effect's standard and parameter uniforms, for its pre and state programs.
+  void sendEffectUniforms(ffglex::ShaderProgram& program) const override;
+
   // Services asked for that this build does not have (names, for the log).
   std::string missingServices;
+  // The optional services switched on, with their settings.
+  pipeline::EchoSettings echoSettings;
+  pipeline::PreSettings preSettings;
+  pipeline::StateSettings stateSettings;
 
   pipeline::FieldPipeline fields;
 };

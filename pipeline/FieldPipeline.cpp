@@ -2,7 +2,8 @@
 
 namespace pipeline {
 
-bool FieldPipeline::build(const FieldSwitches& wanted, const FieldProgramSources& sources) {
+bool FieldPipeline::build(const FieldSwitches& wanted, const FieldProgramSources& sources,
+                          const EffectPassSources& effectPasses) {
   switches = wanted;
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -11,6 +12,9 @@ bool FieldPipeline::build(const FieldSwitches& wanted, const FieldProgramSources
   return buildFieldProgram(maskPass.maskProgram, sources.mask) &&
          buildFieldProgram(maskPass.blurProgram, sources.blur) &&
          (!switches.motionField || buildFieldProgram(motionPass.program, sources.motion)) &&
+         (!switches.state.on || statePass.program.compile(effectPasses.vertex, effectPasses.stateFragment)) &&
+         (!switches.pre.on || prePass.program.compile(effectPasses.vertex, effectPasses.preFragment)) &&
+         (switches.echo.count <= 0 || buildFieldProgram(echoPass.program, sources.echo)) &&
          buildFieldProgram(physicsPass.program, sources.physics) && buildFieldProgram(stabPass.program, sources.stab) &&
          buildFieldProgram(maskPass.smoothProgram, sources.maskSmooth) &&
          (!switches.genericInertia || buildFieldProgram(inertiaPass.program, sources.inertia));

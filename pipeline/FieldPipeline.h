@@ -2,15 +2,19 @@
 // Everything the frame driver keeps from one frame to the next: the pass
 // units (each with its program and targets) and the frame clocks.
 #include <array>
+#include <string>
 
 #include "pipeline/BlitPass.h"
 #include "pipeline/DebrisSystem.h"
+#include "pipeline/EchoHistoryPass.h"
 #include "pipeline/InertiaPass.h"
 #include "pipeline/MaskFieldPass.h"
 #include "pipeline/MotionFieldPass.h"
 #include "pipeline/PhysicsPass.h"
+#include "pipeline/PrePass.h"
 #include "pipeline/RevealHistoryPass.h"
 #include "pipeline/StabilisationPass.h"
+#include "pipeline/StatePass.h"
 
 namespace pipeline {
 
@@ -19,6 +23,10 @@ struct FieldSwitches {
   bool motionField = false;
   bool motionReveal = false;
   bool genericInertia = false;
+  // The optional services an effect switched on, with their settings.
+  EchoSettings echo;
+  PreSettings pre;
+  StateSettings state;
 };
 
 // Fragment texts of the programs FieldPipeline::build makes, each paired with
@@ -31,18 +39,29 @@ struct FieldProgramSources {
   const char* stab = kStabFS;
   const char* maskSmooth = kMaskSmoothFS;
   const char* inertia = kInertiaFS;
+  const char* echo = kEchoFS;
+};
+
+// The effect's own side programs, assembled by the effect from its code;
+// used only when the service is switched on.
+struct EffectPassSources {
+  std::string vertex;
+  std::string preFragment;
+  std::string stateFragment;
 };
 
 struct FieldPipeline {
   // The programs the switches ask for, in a fixed order, stopping at the
   // first that fails to build. The reveal history and the blit are built on
   // first use. Needs the GL context current.
-  bool build(const FieldSwitches& wanted, const FieldProgramSources& sources = {});
+  bool build(const FieldSwitches& wanted, const FieldProgramSources& sources = {},
+             const EffectPassSources& effectPasses = {});
   // Every program and target; safe to call twice and on what was never made.
   void release();
 
-  std::array<PassUnit*, 8> passes() {
-    return {&stabPass, &revealPass, &maskPass, &motionPass, &physicsPass, &inertiaPass, &blitPass, &debris};
+  std::array<PassUnit*, 11> passes() {
+    return {&stabPass, &revealPass, &maskPass,  &motionPass, &physicsPass, &inertiaPass,
+            &echoPass, &prePass,    &statePass, &blitPass,   &debris};
   }
 
   FieldSwitches switches;
@@ -55,6 +74,9 @@ struct FieldPipeline {
   MotionFieldPass motionPass;
   PhysicsPass physicsPass;
   InertiaPass inertiaPass;
+  EchoHistoryPass echoPass;
+  PrePass prePass;
+  StatePass statePass;
   BlitPass blitPass;
   // Dormant (no GL object) until the first frame that wants debris.
   DebrisSystem debris;

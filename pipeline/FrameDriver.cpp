@@ -10,6 +10,7 @@
 
 #include "gl/ScopedGuards.h"
 #include "pipeline/FrameDecisions.h"
+#include "pipeline/ServiceDecisions.h"
 
 namespace pipeline {
 
@@ -23,6 +24,10 @@ constexpr GLuint kMotionFieldUnit = 3;
 constexpr GLuint kPhysFieldUnit = 5;
 constexpr GLuint kRevealFieldUnit = 6;
 constexpr GLuint kInertiaFieldUnit = 15;
+constexpr GLuint kPreUnit = kEffectPreUnit;
+constexpr GLuint kStateUnit = kEffectStateUnit;
+constexpr GLuint kFirstEchoUnit = 9;
+constexpr const char* kEchoSamplers[EchoHistoryPass::kMaxSlots] = {"echoTex0", "echoTex1", "echoTex2", "echoTex3"};
 
 // The largest side a texture made from a host size may have, when the driver
 // did not say (no programs built yet).
@@ -194,9 +199,63 @@ class FrameDriver {
 
   // --- "hist", "pre", "state": optional services of an effect -----------------
 
-  void runHistGroup() {}   // Echo capture is not built yet; InitEffect refuses effects that ask for it.
-  void runPreGroup() {}    // The pre pass is not built yet; likewise refused.
-  void runStateGroup() {}  // The state passes are not built yet; likewise refused.
+  // Echo frames follow the host viewport, not the scaled size.
+  void runHistGroup() {
+    const EchoSettings& settings = fields.switches.echo;
+    if (settings.count <= 0) return;
+    EchoHistoryPass& echo = fields.echoPass;
+    const Size size = viewportFractionSize(hostViewport[2], hostViewport[3], settings.scale);
+    if (!echo.ensure(size.width, size.height, settings.count)) return;
+    echo.capture(quad, {currentInput, maxUV, context.hostTime, echoCaptureInterval(params.echoDelay, settings.delay)});
+    restoreHostViewport();
+  }
+
+  // The pre picture follows the scaled output.
+  void runPreGroup() {
+    const PreSettings& settings = fields.switches.pre;
+    if (!settings.on) return;
+    PrePass& pre = fields.prePass;
+    const GLenum format = settings.size.fixedWidth > 0 ? GL_RGBA32F : GL_RGBA16F;
+    if (!pre.ensure(preSize(scaled, settings.size), format)) return;
+    pre.draw(quad, effectPassInputs(), scaled);
+    restoreHostViewport();
+  }
+
+  // The state memory follows the host viewport and keeps its own clock.
+  void runStateGroup() {
+    const StateSettings& settings = fields.switches.state;
+    if (!settings.on) return;
+    StatePass& state = fields.statePass;
+    const Size size = viewportFractionSize(hostViewport[2], hostViewport[3], settings.scale);
+    if (!state.ensure(size.width, size.height, context.hostTime)) return;
+    StatePass::Inputs inputs;
+    inputs.effect = effectPassInputs();
+    if (preReady()) {
+      inputs.preTex = fields.prePass.preTex();
+      inputs.preTexel = fields.prePass.texel();
+    }
+    inputs.viewport = {static_cast<float>(hostViewport[2]), static_cast<float>(hostViewport[3])};
+    inputs.iterations = settings.iterations;
+    state.draw(quad, inputs);
+    restoreHostViewport();
+  }
+
+  EffectPassInputs effectPassInputs() const {
+    EffectPassInputs inputs;
+    inputs.input = currentInput;
+    inputs.maskField = fields.maskPass.maskField();
+    inputs.motionField = fields.switches.motionField ? fields.motionPass.motionField() : 0;
+    inputs.physField = fields.physicsPass.physField();
+    inputs.maxUV = maxUV;
+    inputs.fieldTexel = fieldTexel;
+    inputs.beatClock = beatClock;
+    inputs.uniforms = context.effectUniforms;
+    return inputs;
+  }
+
+  bool echoReady() const { return fields.switches.echo.count > 0 && fields.echoPass.ready(); }
+  bool preReady() const { return fields.switches.pre.on && fields.prePass.ready(); }
+  bool stateReady() const { return fields.switches.state.on && fields.statePass.ready(); }
 
   // --- "main": the effect's program over the whole output ----------------------
 
@@ -243,7 +302,16 @@ class FrameDriver {
         inertiaField.emplace(kInertiaFieldUnit, fields.inertiaPass.inertiaField());
       std::optional<ScopedUnitTexture> revealField;
       if (revealFieldReady()) revealField.emplace(kRevealFieldUnit, fields.revealPass.revealField());
-      // Echo (units 9 to 12), state (8) and pre (4) inputs join here with their passes.
+      std::array<std::optional<ScopedUnitTexture>, EchoHistoryPass::kMaxSlots> echoFrames;
+      if (echoReady()) {
+        for (int i = 0; i < EchoHistoryPass::kMaxSlots; ++i)
+          echoFrames[static_cast<std::size_t>(i)].emplace(kFirstEchoUnit + static_cast<GLuint>(i),
+                                                          fields.echoPass.boundTexture(i));
+      }
+      std::optional<ScopedUnitTexture> stateTex;
+      if (stateReady()) stateTex.emplace(kStateUnit, fields.statePass.stateTex());
+      std::optional<ScopedUnitTexture> preTex;
+      if (preReady()) preTex.emplace(kPreUnit, fields.prePass.preTex());
       setMainUniforms(program);
 
       if (context.hooks) context.hooks->OnBeforeMainDraw();
@@ -280,6 +348,25 @@ class FrameDriver {
       if (revealFieldReady()) program.setInt("revealField", kRevealFieldUnit);
       // Without a history the sampler would read whatever its unit holds.
       program.setFloat("fxRevealMissing", revealFieldReady() ? 0.0f : 1.0f);
+    }
+    if (echoReady()) {
+      const EchoHistoryPass& echo = fields.echoPass;
+      for (int i = 0; i < EchoHistoryPass::kMaxSlots; ++i)
+        program.setInt(kEchoSamplers[i], static_cast<int>(kFirstEchoUnit) + i);
+      program.setVec4("echoAge", echo.boundAge(0, context.hostTime), echo.boundAge(1, context.hostTime),
+                      echo.boundAge(2, context.hostTime), echo.boundAge(3, context.hostTime));
+      program.setInt("echoCount", echo.count);
+    }
+    if (stateReady()) {
+      const Vec2 texel = fields.statePass.texel();
+      program.setInt("stateTex", static_cast<int>(kStateUnit));
+      program.setVec2("stateTexel", texel.x, texel.y);
+      program.setFloat("stateDt", fields.statePass.dt);
+    }
+    if (preReady()) {
+      const Vec2 texel = fields.prePass.texel();
+      program.setInt("preTex", static_cast<int>(kPreUnit));
+      program.setVec2("preTexel", texel.x, texel.y);
     }
   }
 

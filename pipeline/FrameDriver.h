@@ -5,6 +5,7 @@
 #include "gl/FullscreenQuad.h"
 #include "gl/ShaderProgram.h"
 #include "host/HostRecords.h"
+#include "pipeline/EffectPassInputs.h"
 #include "pipeline/FieldPipeline.h"
 #include "pipeline/FrameParams.h"
 
@@ -33,6 +34,8 @@ struct FrameContext {
   ffglex::ShaderProgram* mainProgram = nullptr;
   ffglex::FullscreenQuad* quad = nullptr;
   EffectHooks* hooks = nullptr;
+  // The effect's standard and parameter uniforms, for its pre and state programs.
+  const EffectUniformSource* effectUniforms = nullptr;
 };
 
 // Draws the frame into the framebuffer bound by the host. False, with

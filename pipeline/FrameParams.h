@@ -3,6 +3,7 @@
 // frame. An effect may lack any of them; each then reads its fallback. The
 // table below is the one place that names them.
 #include <cstddef>
+#include <limits>
 
 namespace pipeline {
 
@@ -23,6 +24,8 @@ struct FrameParams {
   float material = 0.0f;     // 0 None, 1 Auto, 2.. the material rows
   float collide = 1.0f;
   float ground = 1.0f;
+  // Seconds between echo captures; NaN when the effect has no "Delay".
+  float echoDelay = std::numeric_limits<float>::quiet_NaN();
 };
 
 struct FrameParamRow {
@@ -52,6 +55,8 @@ inline constexpr FrameParamRow kFrameParamRows[] = {
     {"Material", &FrameParams::material, 0.0f},
     {"Collide", &FrameParams::collide, 1.0f},
     {"Ground", &FrameParams::ground, 1.0f},
+    // Without it the echo history captures at the effect's own interval.
+    {"Delay", &FrameParams::echoDelay, std::numeric_limits<float>::quiet_NaN()},
 };
 
 constexpr std::size_t kFrameParamCount = sizeof(kFrameParamRows) / sizeof(kFrameParamRows[0]);

@@ -15,7 +15,7 @@ std::vector<std::uint8_t> solidPicture(int width, int height, Rgba colour) {
 
 void DriverFrameTest::SetUp() {
   GLTest::SetUp();
-  effect = std::make_unique<DriverTestEffect>();
+  effect = std::make_unique<DriverTestEffect>(services());
   ASSERT_EQ(effect->SetUpGL(HostViewport{0, 0, kWidth, kHeight}), FF_SUCCESS);
   ASSERT_TRUE(output.create(kWidth, kHeight, GL_RGBA32F));
 }

@@ -28,6 +28,8 @@ class DriverFrameTest : public testsupport::GLTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The services of the fixture's effect; none unless a fixture says.
+  virtual DriverServices services() const { return {}; }
 
   // An input texture owned by the fixture; `hardware` sizes may exceed the picture.
   const hostkit::InputTexture& makeInput(const std::vector<std::uint8_t>& pixels, int width = kWidth,

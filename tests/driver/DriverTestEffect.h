@@ -10,11 +10,32 @@
 
 namespace drivertest {
 
-enum class Show { Input = 0, MaskField = 1, BeatClock = 2 };
+// The picture the main program draws. The last four need the matching
+// service switched on.
+enum class Show {
+  Input = 0,
+  MaskField = 1,
+  BeatClock = 2,
+  EchoFrames = 3,  // four columns, echoTex0 to echoTex3 at the same uv
+  EchoAges = 4,    // left half (echoAge.xyz, 1), right half (echoAge.w, echoCount / 4, 0, 1)
+  PrePicture = 5,  // preTex at uv
+  StateMemory = 6  // (passes so far / 16, stateDt x 10, stateTexel.x x 32, 1) of the newest memory
+};
+
+// Optional services the effect switches on; none by default, and then the
+// effect is exactly the plain one.
+struct DriverServices {
+  int echoCount = 0;
+  float echoDelay = 0.1f;
+  bool pre = false;
+  bool state = false;
+  int stateIterations = 1;
+  bool any() const { return echoCount > 0 || pre || state; }
+};
 
 class DriverTestEffect : public FXBase {
  public:
-  DriverTestEffect();
+  explicit DriverTestEffect(const DriverServices& services = {});
 
   void setParam(const char* name, float value);
   void setShow(Show show) { setParam("Show", static_cast<float>(show)); }

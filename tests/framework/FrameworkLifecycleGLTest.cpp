@@ -30,9 +30,15 @@ const char kBrokenFS[] =
 // Every program InitEffect can build, in the order it builds them.
 Names builtPrograms(const pipeline::FieldPipeline& fields) {
   const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
-      {"mask", &fields.maskPass.maskProgram},   {"blur", &fields.maskPass.blurProgram},
-      {"motion", &fields.motionPass.program},   {"physics", &fields.physicsPass.program},
-      {"stab", &fields.stabPass.program},       {"maskSmooth", &fields.maskPass.smoothProgram},
+      {"mask", &fields.maskPass.maskProgram},
+      {"blur", &fields.maskPass.blurProgram},
+      {"motion", &fields.motionPass.program},
+      {"state", &fields.statePass.program},
+      {"pre", &fields.prePass.program},
+      {"echo", &fields.echoPass.program},
+      {"physics", &fields.physicsPass.program},
+      {"stab", &fields.stabPass.program},
+      {"maskSmooth", &fields.maskPass.smoothProgram},
       {"inertia", &fields.inertiaPass.program},
   };
   Names built;
@@ -68,8 +74,11 @@ std::vector<BuildCase> buildCases() {
   ownInertia.code = kOwnInertiaCode;
   TestEffectConfig ownInertiaAndMotion = ownInertia;
   ownInertiaAndMotion.ownParams = {"Motion_Sens"};
+  TestEffectConfig history;
+  history.historyCount = 2;
   return {
       {"plain", plain, {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia"}},
+      {"history", history, {"mask", "blur", "motion", "echo", "physics", "stab", "maskSmooth", "inertia"}},
       {"ownInertia", ownInertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}},
       {"ownInertiaAndMotionSens", ownInertiaAndMotion, {"mask", "blur", "physics", "stab", "maskSmooth"}},
   };
@@ -110,7 +119,7 @@ TEST_P(FrameworkInitFailure, StopsAtTheFirstProgramThatFails) {
   pipeline::FieldProgramSources sources;
   sources.*c.source = kBrokenFS;
 
-  EXPECT_FALSE(fields.build({true, true, true}, sources));
+  EXPECT_FALSE(fields.build({true, true, true, {}, {}, {}}, sources));
   EXPECT_EQ(builtPrograms(fields), c.builtBefore);
 
   // As after a failed SetUpGL: the clean-up releases what was built.
@@ -131,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "inertia", &Sources::inertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
-// Echo history, the pre-pass and the state passes are not built yet: an
-// effect that asks for one must not start with programs that nothing draws.
+// The pre-pass and the state passes are not built yet: an effect that asks
+// for one must not start with programs that nothing draws.
 struct MissingServiceCase {
   const char* label;
   TestEffectConfig config;
@@ -161,12 +170,8 @@ std::vector<MissingServiceCase> missingServiceCases() {
   state.enableState = true;
   TestEffectConfig pre;
   pre.enablePre = true;
-  TestEffectConfig history;
-  history.historyCount = 2;
-  return {{"state", state, "EnableState"},
-          {"pre", pre, "EnablePre"},
-          {"history", history, "EnableHistory"},
-          {"all", allPassesConfig(), "EnableState, EnablePre, EnableHistory"}};
+  return {
+      {"state", state, "EnableState"}, {"pre", pre, "EnablePre"}, {"all", allPassesConfig(), "EnableState, EnablePre"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, FrameworkMissingService, ::testing::ValuesIn(missingServiceCases()),
