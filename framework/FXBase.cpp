@@ -34,7 +34,10 @@ FXBase::~FXBase() = default;
 
 void FXBase::EnableState(float, int) { noteMissing(missingServices, "EnableState"); }
 
-void FXBase::EnablePre(float, double, int, int) { noteMissing(missingServices, "EnablePre"); }
+void FXBase::EnablePre(float scale, double pixelBudget, int fixedWidth, int fixedHeight) {
+  preSettings.on = true;
+  preSettings.size = {scale, pixelBudget, fixedWidth, fixedHeight};
+}
 
 void FXBase::EnableHistory(int count, float scale, float delay) {
   echoSettings.count = std::clamp(count, 0, pipeline::EchoHistoryPass::kMaxSlots);

@@ -76,9 +76,12 @@ std::vector<BuildCase> buildCases() {
   ownInertiaAndMotion.ownParams = {"Motion_Sens"};
   TestEffectConfig history;
   history.historyCount = 2;
+  TestEffectConfig pre;
+  pre.enablePre = true;
   return {
       {"plain", plain, {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia"}},
       {"history", history, {"mask", "blur", "motion", "echo", "physics", "stab", "maskSmooth", "inertia"}},
+      {"pre", pre, {"mask", "blur", "motion", "pre", "physics", "stab", "maskSmooth", "inertia"}},
       {"ownInertia", ownInertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}},
       {"ownInertiaAndMotionSens", ownInertiaAndMotion, {"mask", "blur", "physics", "stab", "maskSmooth"}},
   };
@@ -140,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "inertia", &Sources::inertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
-// The pre-pass and the state passes are not built yet: an effect that asks
-// for one must not start with programs that nothing draws.
+// The state passes are not built yet: an effect that asks for them must not
+// start with programs that nothing draws.
 struct MissingServiceCase {
   const char* label;
   TestEffectConfig config;
@@ -168,10 +171,7 @@ TEST_P(FrameworkMissingService, InitEffectLogsOneLineAndFails) {
 std::vector<MissingServiceCase> missingServiceCases() {
   TestEffectConfig state;
   state.enableState = true;
-  TestEffectConfig pre;
-  pre.enablePre = true;
-  return {
-      {"state", state, "EnableState"}, {"pre", pre, "EnablePre"}, {"all", allPassesConfig(), "EnableState, EnablePre"}};
+  return {{"state", state, "EnableState"}, {"all", allPassesConfig(), "EnableState"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, FrameworkMissingService, ::testing::ValuesIn(missingServiceCases()),
