@@ -15,12 +15,6 @@ namespace {
 // The debris presets are 0..9; "Auto" picks one of them.
 constexpr int kLastMaterialPreset = 9;
 
-void noteMissing(std::string& list, const char* service) {
-  if (list.find(service) != std::string::npos) return;
-  if (!list.empty()) list += ", ";
-  list += service;
-}
-
 }  // namespace
 
 FXBase::FXBase() : ffglqs::Effect(false) {
@@ -32,7 +26,12 @@ FXBase::FXBase() : ffglqs::Effect(false) {
 // the host reaches through ReleaseGL while its context is current.
 FXBase::~FXBase() = default;
 
-void FXBase::EnableState(float, int) { noteMissing(missingServices, "EnableState"); }
+void FXBase::EnableState(float scale, int iterations) {
+  stateSettings.on = true;
+  stateSettings.scale = scale;
+  // No pass at all would leave the memory as it was made.
+  stateSettings.iterations = std::max(1, iterations);
+}
 
 void FXBase::EnablePre(float scale, double pixelBudget, int fixedWidth, int fixedHeight) {
   preSettings.on = true;
@@ -129,10 +128,6 @@ pipeline::FrameParams FXBase::ReadFrameParams() const {
 }
 
 FFResult FXBase::InitEffect() {
-  if (!missingServices.empty()) {
-    ffglex::logLine(("FXBase: this build has no " + missingServices + "; the effect cannot start").c_str());
-    return FF_FAIL;
-  }
   // The first failure ends the build; ReleaseGL then cleans up what was made.
   pipeline::FieldSwitches switches;
   switches.motionField = useMotionField;

@@ -25,8 +25,8 @@ class FXBase : public ffglqs::Effect, public pipeline::EffectHooks, private pipe
   std::string ComposeMainFragmentSource() const override;
 
   // Context current, after the main program is built (SetUpGL): builds the
-  // analysis programs. Fails when one does not build, or when the effect asked
-  // for a service this build does not have.
+  // analysis programs and those of the services the effect switched on. Fails
+  // when one does not build.
   FFResult InitEffect() override;
   // Context current, after ProcessFrame set this frame's uniforms: runs the
   // frame driver with the host's GL state set aside for the length of the frame.
@@ -84,8 +84,6 @@ class FXBase : public ffglqs::Effect, public pipeline::EffectHooks, private pipe
   // The effect's standard and parameter uniforms, for its pre and state programs.
   void sendEffectUniforms(ffglex::ShaderProgram& program) const override;
 
-  // Services asked for that this build does not have (names, for the log).
-  std::string missingServices;
   // The optional services switched on, with their settings.
   pipeline::EchoSettings echoSettings;
   pipeline::PreSettings preSettings;

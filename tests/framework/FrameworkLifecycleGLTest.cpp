@@ -78,10 +78,16 @@ std::vector<BuildCase> buildCases() {
   history.historyCount = 2;
   TestEffectConfig pre;
   pre.enablePre = true;
+  TestEffectConfig state;
+  state.enableState = true;
   return {
       {"plain", plain, {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia"}},
       {"history", history, {"mask", "blur", "motion", "echo", "physics", "stab", "maskSmooth", "inertia"}},
       {"pre", pre, {"mask", "blur", "motion", "pre", "physics", "stab", "maskSmooth", "inertia"}},
+      {"state", state, {"mask", "blur", "motion", "state", "physics", "stab", "maskSmooth", "inertia"}},
+      {"allServices",
+       allPassesConfig(),
+       {"mask", "blur", "motion", "state", "pre", "echo", "physics", "stab", "maskSmooth", "inertia"}},
       {"ownInertia", ownInertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}},
       {"ownInertiaAndMotionSens", ownInertiaAndMotion, {"mask", "blur", "physics", "stab", "maskSmooth"}},
   };
@@ -143,41 +149,32 @@ INSTANTIATE_TEST_SUITE_P(
                           "inertia", &Sources::inertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
-// The state passes are not built yet: an effect that asks for them must not
-// start with programs that nothing draws.
-struct MissingServiceCase {
-  const char* label;
-  TestEffectConfig config;
-  const char* logged;
-};
+// The state and pre programs are the effect's own code: one that lacks its
+// entry point fails InitEffect like any framework program, with the programs
+// before it built and released again by the clean-up.
+using FrameworkSidePrograms = testsupport::GLTest;
 
-std::ostream& operator<<(std::ostream& out, const MissingServiceCase& c) { return out << c.label; }
-
-class FrameworkMissingService : public testsupport::GLTest, public ::testing::WithParamInterface<MissingServiceCase> {};
-
-TEST_P(FrameworkMissingService, InitEffectLogsOneLineAndFails) {
-  const int registryBefore = ffglex::programRegistrySize();
-  TestEffect effect(GetParam().config);
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(effect.InitEffect(), FF_FAIL);
-  const std::string log = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-  EXPECT_TRUE(builtPrograms(effect.Fields()).empty());
-  EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
-  effect.CleanEffect();
+TEST_F(FrameworkSidePrograms, AnEffectWithoutItsEntryPointFailsInitEffect) {
+  const std::string withoutEntryPoints = "void main() { fragColor = safePM(srcPM(i_uv / maxUV)); }\n";
+  const std::pair<bool TestEffectConfig::*, Names> cases[] = {
+      {&TestEffectConfig::enableState, {"mask", "blur", "motion"}},
+      {&TestEffectConfig::enablePre, {"mask", "blur", "motion"}},
+  };
+  for (const auto& [service, builtBefore] : cases) {
+    const int registryBefore = ffglex::programRegistrySize();
+    TestEffectConfig config;
+    config.code = withoutEntryPoints;
+    config.*service = true;
+    TestEffect effect(config);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(effect.InitEffect(), FF_FAIL);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Fragment Shader error"), std::string::npos);
+    EXPECT_EQ(builtPrograms(effect.Fields()), builtBefore);
+    effect.CleanEffect();
+    EXPECT_TRUE(builtPrograms(effect.Fields()).empty());
+    EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
+  }
 }
-
-std::vector<MissingServiceCase> missingServiceCases() {
-  TestEffectConfig state;
-  state.enableState = true;
-  return {{"state", state, "EnableState"}, {"all", allPassesConfig(), "EnableState"}};
-}
-
-INSTANTIATE_TEST_SUITE_P(Services, FrameworkMissingService, ::testing::ValuesIn(missingServiceCases()),
-                         [](const ::testing::TestParamInfo<MissingServiceCase>& info) {
-                           return std::string(info.param.label);
-                         });
 
 using FrameworkGLLife = testsupport::GLTest;
 
