@@ -1,7 +1,8 @@
 // A frame whose sizes did not change allocates nothing: no GL object is made
 // and no heap memory is taken, with every pass of the driver running (reveal
-// history, render scale below 1 with its blit). This binary counts every
-// operator new of the process, so it holds nothing but this test.
+// history, render scale below 1 with its blit), and with the optional
+// services on as well. This binary counts every operator new of the process,
+// so it holds nothing but these tests.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -78,6 +79,47 @@ INSTANTIATE_TEST_SUITE_P(Frames, SteadyFrameTest, ::testing::Values(false, true)
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "WithDebris" : "RevealAndHalfScale";
                          });
+
+// The optional services keep the same promise, a capture of the echo
+// history included (one every 0.1 s, so within the eight frames counted).
+class SteadyServicesFrameTest : public DriverFrameTest {
+ protected:
+  DriverServices services() const override {
+    DriverServices all;
+    all.echoCount = 4;
+    all.pre = true;
+    all.state = true;
+    all.stateIterations = 2;
+    return all;
+  }
+};
+
+TEST_F(SteadyServicesFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
+  const hostkit::InputTexture& input = makeInput(solidPicture(kWidth, kHeight, {0.3f, 0.2f, 0.1f, 0.6f}));
+  HostTexture texture = input.record();
+  HostTexture* pointers[1] = {&texture};
+  const FrameInput record{1, pointers};
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(record), FF_SUCCESS);
+  ASSERT_TRUE(effect->fields().echoPass.ready() && effect->fields().prePass.ready() &&
+              effect->fields().statePass.ready());
+  const double lastCapture = effect->fields().echoPass.lastCapture;
+  const instancetest::GLObjectCensus before = instancetest::GLObjectCensus::take();
+
+  const long allocationsBefore = allocations.load();
+  for (int frame = 0; frame < 8; ++frame) {
+    hostTime += 1.0 / 60.0;
+    effect->SetHostTime(hostTime);
+    output.bindAsHostOutput();
+    ASSERT_EQ(effect->ProcessFrame(record), FF_SUCCESS);
+  }
+  glFinish();
+  EXPECT_EQ(allocations.load() - allocationsBefore, 0);
+  EXPECT_GT(effect->fields().echoPass.lastCapture, lastCapture);
+
+  const instancetest::GLObjectCensus after = instancetest::GLObjectCensus::take();
+  EXPECT_EQ(after.addedSince(before), "");
+  EXPECT_EQ(after.total(), before.total());
+}
 
 }  // namespace
 }  // namespace drivertest
