@@ -60,6 +60,39 @@ TEST_P(HostStateTest, FrameLeavesTheHostStateAsItFoundIt) {
 INSTANTIATE_TEST_SUITE_P(Configurations, HostStateTest, ::testing::ValuesIn(kStateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The optional services draw into their own targets between the fields and
+// the main pass, and bind five more units for the main pass.
+class HostStateWithServicesTest : public HostStateTest {
+ protected:
+  DriverServices services() const override {
+    DriverServices all;
+    all.echoCount = 4;
+    all.pre = true;
+    all.state = true;
+    all.stateIterations = 2;
+    return all;
+  }
+};
+
+TEST_P(HostStateWithServicesTest, FrameLeavesTheHostStateAsItFoundIt) {
+  for (const auto& [name, value] : GetParam().parameters) effect->setParam(name, value);
+  const hostkit::InputTexture& input = makeInput(solidPicture(kWidth, kHeight, {0.3f, 0.2f, 0.1f, 0.5f}));
+  ASSERT_TRUE(readSide.create(4, 4));
+  for (int frame = 1; frame <= 2; ++frame) {
+    HostTexture texture = input.record();
+    HostTexture* pointers[1] = {&texture};
+    hostTime += 1.0 / 60.0;
+    effect->SetHostTime(hostTime);
+    setHostHabits(output.framebufferName(), readSide.framebufferName(), kWidth, kHeight);
+    const GLStateSnapshot before = GLStateSnapshot::take();
+    ASSERT_EQ(effect->ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
+    expectSameHostState(before, GLStateSnapshot::take(), "frame " + std::to_string(frame));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, HostStateWithServicesTest, ::testing::Values(kStateCases[0], kStateCases[2]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- No usable input ----------------------------------------------------------
 
 struct BrokenInputCase {
