@@ -65,6 +65,7 @@ DriverTestEffect::DriverTestEffect(const DriverServices& services) {
   const float lastShow = static_cast<float>(services.any() ? Show::StateMemory : Show::BeatClock);
   RegisterRangeParam(
       std::make_shared<ffglqs::ParamRange>("Show", FF_TYPE_STANDARD, 0.0f, ffglqs::ParamRange::Range{0.0f, lastShow}));
+  if (services.delayParameter) RegisterRangeParam(ffglqs::MakeRangeParam("Delay", 0.25f, {0.0f, 1.0f}));
   if (services.echoCount > 0) EnableHistory(services.echoCount, 0.5f, services.echoDelay);
   if (services.pre) EnablePre();
   if (services.state) EnableState(1.0f, services.stateIterations);

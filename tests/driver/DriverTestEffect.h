@@ -27,6 +27,7 @@ enum class Show {
 struct DriverServices {
   int echoCount = 0;
   float echoDelay = 0.1f;
+  bool delayParameter = false;  // a "Delay" parameter, 0..1 s, default 0.25 s
   bool pre = false;
   bool state = false;
   int stateIterations = 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -101,6 +102,50 @@ TEST_F(EchoHistoryFrameTest, CountTwoBindsTheNewestFirstAndRepeatsTheOldest) {
   EXPECT_FLOAT_EQ(ages[0], 0.0f);
   for (int i = 1; i < 4; ++i) EXPECT_FLOAT_EQ(ages[static_cast<std::size_t>(i)], kStep) << i;
   EXPECT_EQ(ages[4], 2.0f);
+}
+
+TEST_F(EchoHistoryFrameTest, CapturesOnlyTheVisiblePictureStretchedOverTheSlot) {
+  // The picture fills a quarter of its texture; the rest is transparent.
+  const hostkit::InputTexture& padded =
+      makeInput(solidPicture(kWidth, kHeight, kColours[3]), kWidth, kHeight, 2 * kWidth, 2 * kHeight);
+  ASSERT_EQ(renderFrameAt(padded, kStart), FF_SUCCESS);
+  for (const ffglex::RenderTarget& slot :
+       {std::cref(effect->fields().echoPass.slots[0]), std::cref(effect->fields().echoPass.slots[1])}) {
+    const std::vector<float> texels = readTarget(slot);
+    for (std::size_t i = 0; i < texels.size(); i += 4) {
+      ASSERT_NEAR(texels[i + 0], 1.0f, kByte) << "texel " << i / 4;
+      ASSERT_NEAR(texels[i + 1], 1.0f, kByte) << "texel " << i / 4;
+      ASSERT_NEAR(texels[i + 2], 0.0f, kByte) << "texel " << i / 4;
+      ASSERT_NEAR(texels[i + 3], 1.0f, kByte) << "texel " << i / 4;
+    }
+  }
+}
+
+class EchoDelayParameterTest : public EchoHistoryFrameTest {
+ protected:
+  DriverServices services() const override {
+    DriverServices withDelay = EchoHistoryFrameTest::services();
+    withDelay.delayParameter = true;
+    return withDelay;
+  }
+};
+
+TEST_F(EchoDelayParameterTest, TheEffectsDelayParameterSetsTheIntervalDownToItsFloor) {
+  // "Delay" 0.25 s rules over the effect's own 0.1 s.
+  frameAt(0, kStart);
+  frameAt(1, kStart + kStep);
+  EXPECT_EQ(lastTime(), kStart);
+  frameAt(2, kStart + 2 * kStep);
+  EXPECT_EQ(lastTime(), kStart + 2 * kStep);
+  EXPECT_EQ(boundColours(), (std::array<int, 4>{2, 0, 0, 0}));
+
+  // "Delay" 0 still waits 0.02 s between captures.
+  effect->setParam("Delay", 0.0f);
+  const double captured = lastTime();
+  frameAt(3, captured + 1.0 / 64.0);
+  EXPECT_EQ(lastTime(), captured);
+  frameAt(3, captured + 1.0 / 32.0);
+  EXPECT_EQ(lastTime(), captured + 1.0 / 32.0);
 }
 
 // After captures of colours 0, 1, 2 the next capture comes after a pause.
