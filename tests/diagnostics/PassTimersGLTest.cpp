@@ -1,0 +1,126 @@
+// The timers on real GL: time-elapsed queries, their order and their line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "diagnostics/PassTimers.h"
+#include "tests/support/GLTest.h"
+
+namespace {
+
+using diagnostics::kPassCount;
+using diagnostics::PassTimers;
+
+GLuint runningTimeElapsedQuery() {
+  GLint query = 0;
+  glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &query);
+  return static_cast<GLuint>(query);
+}
+
+// A target big enough that clearing it takes measurable GPU time.
+class BusyTarget {
+ public:
+  BusyTarget() {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  void release() {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+  }
+  void work() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, kSide, kSide);
+    for (int clear = 0; clear < 4; ++clear) {
+      glClearColor(0.1f * static_cast<float>(clear), 0.5f, 0.25f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+ private:
+  static constexpr int kSide = 1024;
+  GLuint texture = 0;
+  GLuint framebuffer = 0;
+};
+
+class PassTimersTest : public testsupport::GLTest {
+ protected:
+  PassTimers timers{true, [this](const std::string& line) { lines.push_back(line); }};
+  std::vector<std::string> lines;
+
+  // One frame as the driver runs it: every timer begun in order, then the report.
+  void frame(int busyPass = -1, const BusyTarget* busy = nullptr) {
+    for (int pass = 0; pass < kPassCount; ++pass) {
+      timers.begin(pass);
+      if (pass == busyPass && busy) busy->work();
+    }
+    timers.report();
+  }
+};
+
+TEST_F(PassTimersTest, WritesTheFirstLineAtTheThirtiethReportAndLeavesNoQueryRunning) {
+  for (int report = 1; report <= 29; ++report) frame();
+  EXPECT_TRUE(lines.empty());
+  frame();
+  ASSERT_EQ(lines.size(), 1u);
+  for (int report = 31; report <= 59; ++report) frame();
+  EXPECT_EQ(lines.size(), 1u);
+  frame();
+  EXPECT_EQ(lines.size(), 2u);
+  // Each begin ended the query before it, and the report the last one.
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_FALSE(timers.queryRunning());
+  EXPECT_EQ(runningTimeElapsedQuery(), 0u);
+}
+
+TEST_F(PassTimersTest, ChargesWorkToThePassWhoseTimerRan) {
+  BusyTarget busy;
+  for (int report = 0; report < PassTimers::kReportsPerLine; ++report) frame(5, &busy);
+  busy.release();
+  ASSERT_EQ(lines.size(), 1u);
+  double ms[kPassCount] = {};
+  ASSERT_EQ(std::sscanf(lines[0].c_str(),
+                        "passes ms: stab %lf fields %lf hist %lf pre %lf state %lf main %lf blit %lf debris %lf",
+                        &ms[0], &ms[1], &ms[2], &ms[3], &ms[4], &ms[5], &ms[6], &ms[7]),
+            kPassCount)
+      << lines[0];
+  EXPECT_GT(ms[5], 0.05) << lines[0];
+  for (int pass = 0; pass < kPassCount; ++pass) {
+    if (pass == 5) continue;
+    EXPECT_LT(ms[pass], ms[5] / 4) << "pass " << pass << ": " << lines[0];
+  }
+}
+
+TEST_F(PassTimersTest, AReportWithoutABeginAndABeginOutOfRangeAreHarmless) {
+  timers.report();
+  timers.begin(-1);
+  timers.begin(kPassCount);
+  EXPECT_FALSE(timers.queryRunning());
+  timers.begin(3);
+  timers.report();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(runningTimeElapsedQuery(), 0u);
+}
+
+TEST(PassTimersOff, MakeNoQueryAndWriteNothing) {
+  // No GL context needed: switched-off timers make no GL call.
+  std::vector<std::string> lines;
+  PassTimers timers(false, [&lines](const std::string& line) { lines.push_back(line); });
+  for (int report = 0; report < 2 * PassTimers::kReportsPerLine; ++report) {
+    for (int pass = 0; pass < kPassCount; ++pass) timers.begin(pass);
+    timers.report();
+  }
+  EXPECT_FALSE(timers.queriesMade());
+  EXPECT_FALSE(timers.queryRunning());
+  EXPECT_EQ(timers.reports(), 0);
+  EXPECT_TRUE(lines.empty());
+}
+
+}  // namespace
