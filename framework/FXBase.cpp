@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "framework/CommonParameters.h"
@@ -9,6 +10,7 @@
 #include "framework/glsl/FrameworkShaders.h"
 #include "gl/ScopedGuards.h"
 #include "gl/ShaderProgram.h"
+#include "host/PluginRegistration.h"
 
 namespace {
 
@@ -19,6 +21,15 @@ void noteMissing(std::string& list, const char* service) {
   if (list.find(service) != std::string::npos) return;
   if (!list.empty()) list += ", ";
   list += service;
+}
+
+// The name in the plug-in's information record (16 characters, with no
+// terminator when all are used); empty when the library has no registration.
+std::string_view registeredPluginName() {
+  const PluginRegistration* registration = processRegistration();
+  if (!registration) return {};
+  const PluginInfoRecord& info = *registration->info();
+  return {info.name, strnlen(info.name, sizeof info.name)};
 }
 
 }  // namespace
@@ -141,6 +152,7 @@ FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
   context.mainProgram = &mainProgram;
   context.quad = &quad;
   context.hooks = this;
+  context.pluginName = registeredPluginName();
   return pipeline::runFrame(fields, context) ? FF_SUCCESS : FF_FAIL;
 }
 

@@ -3,6 +3,7 @@
 // units (each with its program and targets) and the frame clocks.
 #include <array>
 
+#include "diagnostics/PerfMonitor.h"
 #include "pipeline/BlitPass.h"
 #include "pipeline/DebrisSystem.h"
 #include "pipeline/InertiaPass.h"
@@ -69,6 +70,9 @@ struct FieldPipeline {
   // Bar clock: counts bar wraps so the beat clock keeps rising.
   float barCount = 0.0f;
   float lastBarPhase = 0.0f;
+
+  // This instance's performance log; idle while the log is switched off.
+  diagnostics::PerfMonitor perf;
 };
 
 }  // namespace pipeline

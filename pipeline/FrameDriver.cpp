@@ -40,10 +40,12 @@ class FrameDriver {
     if (context.viewport.width == 0 || context.viewport.height == 0) return true;
     glGetIntegerv(GL_VIEWPORT, hostViewport.data());
     if (!ensureFieldSet()) return false;
+    fields.perf.frameBegin();
     decideRenderScale();
     advanceBarClock();
     runGroups();
     restoreHostViewport();
+    fields.perf.frameEnd(hostViewport[2], hostViewport[3], scale, context.pluginName);
     return true;
   }
 
