@@ -1,9 +1,11 @@
 // The timers on real GL: time-elapsed queries, their order and their line.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "diagnostics/PassTimers.h"
+#include "hostkit/HeadlessContext.h"
 #include "tests/support/GLTest.h"
 
 namespace {
@@ -107,6 +109,24 @@ TEST_F(PassTimersTest, AReportWithoutABeginAndABeginOutOfRangeAreHarmless) {
   timers.report();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_EQ(runningTimeElapsedQuery(), 0u);
+}
+
+TEST_F(PassTimersTest, InstancesOnTwoContextsEachGetQueriesOfTheirOwnContext) {
+  frame();
+  std::string error;
+  std::unique_ptr<hostkit::HeadlessContext> other = hostkit::HeadlessContext::create(&error);
+  ASSERT_TRUE(other) << error;
+  ASSERT_TRUE(other->makeCurrent());
+  // The first context's names mean nothing here: using them would be an error.
+  for (int report = 2; report <= 15; ++report) frame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(runningTimeElapsedQuery(), 0u);
+  hostkit::HeadlessContext::releaseCurrent();
+  other.reset();
+  GLTest::SetUp();  // the shared context again
+  for (int report = 16; report <= 30; ++report) frame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST(PassTimersOff, MakeNoQueryAndWriteNothing) {
