@@ -4,11 +4,9 @@
 
 namespace diagnostics {
 
-// The frame driver's eight groups, in the order they run; the index of a
-// name is its pass timer.
+// The frame driver's eight groups, in the order they run, are the timers
+// 0 to 7: "stab", "fields", "hist", "pre", "state", "main", "blit", "debris".
 constexpr int kPassCount = 8;
-constexpr std::array<const char*, kPassCount> kPassNames = {"stab",  "fields", "hist", "pre",
-                                                            "state", "main",   "blit", "debris"};
 
 // "passes ms: stab 0.123 fields ... debris 0.000\n": the average
 // milliseconds of each pass, three decimals.
