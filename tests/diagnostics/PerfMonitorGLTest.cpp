@@ -36,8 +36,20 @@ class PerfMonitorTest : public testsupport::GLTest {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
     for (const char* name : {"first", "second"}) fs::create_directory(root / name);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    fs::remove_all(root);
+  }
 
   // The folders as the switch gets them: the second without its separator.
   std::vector<std::string> candidates() const {
@@ -57,8 +69,13 @@ class PerfMonitorTest : public testsupport::GLTest {
 
   void frame(diagnostics::PerfMonitor& monitor) {
     monitor.frameBegin();
-    glFlush();
+    // Some GPU work between the frame's two timestamps.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, kSide, kSide);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     monitor.frameEnd(64, 32, 1.0f, "Vyx GlowFigures");
+    glFinish();  // as vyxhost ends every frame: the timestamps are in by the next one
     clock.advanceSeconds(kFrameStep);
   }
 
@@ -72,6 +89,9 @@ class PerfMonitorTest : public testsupport::GLTest {
     return std::nullopt;
   }
 
+  static constexpr int kSide = 256;
+  GLuint texture = 0;
+  GLuint framebuffer = 0;
   fs::path root;
   diagnosticstest::ManualClock clock;
   std::map<std::string, std::string> environment;
