@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "framework/CommonParameters.h"
@@ -9,11 +10,21 @@
 #include "framework/glsl/FrameworkShaders.h"
 #include "gl/ScopedGuards.h"
 #include "gl/ShaderProgram.h"
+#include "host/PluginRegistration.h"
 
 namespace {
 
 // The debris presets are 0..9; "Auto" picks one of them.
 constexpr int kLastMaterialPreset = 9;
+
+// The name in the plug-in's information record (16 characters, with no
+// terminator when all are used); empty when the library has no registration.
+std::string_view registeredPluginName() {
+  const PluginRegistration* registration = processRegistration();
+  if (!registration) return {};
+  const PluginInfoRecord& info = *registration->info();
+  return {info.name, strnlen(info.name, sizeof info.name)};
+}
 
 }  // namespace
 
@@ -163,6 +174,7 @@ FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
   context.quad = &quad;
   context.hooks = this;
   context.effectUniforms = this;
+  context.pluginName = registeredPluginName();
   return pipeline::runFrame(fields, context) ? FF_SUCCESS : FF_FAIL;
 }
 

@@ -22,6 +22,7 @@ bool FieldPipeline::build(const FieldSwitches& wanted, const FieldProgramSources
 
 void FieldPipeline::release() {
   for (PassUnit* pass : passes()) pass->release();
+  perf.release();
   // A size of 0 makes the next frame make its targets again.
   fieldWidth = fieldHeight = 0;
 }

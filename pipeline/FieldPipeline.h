@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "diagnostics/PerfMonitor.h"
 #include "pipeline/BlitPass.h"
 #include "pipeline/DebrisSystem.h"
 #include "pipeline/EchoHistoryPass.h"
@@ -91,6 +92,9 @@ struct FieldPipeline {
   // Bar clock: counts bar wraps so the beat clock keeps rising.
   float barCount = 0.0f;
   float lastBarPhase = 0.0f;
+
+  // This instance's performance log; idle while the log is switched off.
+  diagnostics::PerfMonitor perf;
 };
 
 }  // namespace pipeline

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "diagnostics/PassTimers.h"
 #include "gl/ScopedGuards.h"
 #include "pipeline/FrameDecisions.h"
 #include "pipeline/ServiceDecisions.h"
@@ -44,20 +45,35 @@ class FrameDriver {
     if (context.viewport.width == 0 || context.viewport.height == 0) return true;
     glGetIntegerv(GL_VIEWPORT, hostViewport.data());
     if (!ensureFieldSet()) return false;
-    // Pass timers and the performance monitor frame begin here (diagnostics).
+    fields.perf.frameBegin();
     decideRenderScale();
     advanceBarClock();
-
-    runStabGroup();    // "stab"
-    runFieldsGroup();  // "fields"
-    runHistGroup();    // "hist"
-    runPreGroup();     // "pre"
-    runStateGroup();   // "state"
-    runMainGroup();    // "main"
-    runBlitGroup();    // "blit"
-    runDebrisGroup();  // "debris"
+    runGroups();
     restoreHostViewport();
+    fields.perf.frameEnd(hostViewport[2], hostViewport[3], scale, context.pluginName);
     return true;
+  }
+
+  // Each group opens its pass timer whether or not it draws; the timers
+  // report on every way out of here, so no query stays open for the host.
+  void runGroups() {
+    const diagnostics::ScopedPassTimesReport passTimes;
+    diagnostics::beginPassTimer(0);  // "stab"
+    runStabGroup();
+    diagnostics::beginPassTimer(1);  // "fields"
+    runFieldsGroup();
+    diagnostics::beginPassTimer(2);  // "hist"
+    runHistGroup();
+    diagnostics::beginPassTimer(3);  // "pre"
+    runPreGroup();
+    diagnostics::beginPassTimer(4);  // "state"
+    runStateGroup();
+    diagnostics::beginPassTimer(5);  // "main"
+    runMainGroup();
+    diagnostics::beginPassTimer(6);  // "blit"
+    runBlitGroup();
+    diagnostics::beginPassTimer(7);  // "debris"
+    runDebrisGroup();
   }
 
  private:

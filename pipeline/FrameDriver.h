@@ -2,6 +2,8 @@
 // The frame driver: one host input picture to one output picture through
 // eight pass groups in a fixed order ("stab", "fields", "hist", "pre",
 // "state", "main", "blit", "debris").
+#include <string_view>
+
 #include "gl/FullscreenQuad.h"
 #include "gl/ShaderProgram.h"
 #include "host/HostRecords.h"
@@ -36,6 +38,8 @@ struct FrameContext {
   EffectHooks* hooks = nullptr;
   // The effect's standard and parameter uniforms, for its pre and state programs.
   const EffectUniformSource* effectUniforms = nullptr;
+  // For the performance log's lines; at most 16 characters.
+  std::string_view pluginName;
 };
 
 // Draws the frame into the framebuffer bound by the host. False, with

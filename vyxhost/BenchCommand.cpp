@@ -1,14 +1,17 @@
 #include "vyxhost/BenchCommand.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/FrameTimes.h"
 #include "vyxhost/HostClock.h"
 #include "vyxhost/HostFrames.h"
 #include "vyxhost/PassThroughCopy.h"
+#include "vyxhost/PassTimes.h"
 #include "vyxhost/PluginSession.h"
 
 namespace vyxhost {
@@ -19,11 +22,66 @@ constexpr Size kDefaultBenchSize = {1280, 720};
 constexpr long kDefaultFrames = 30;
 constexpr long kDefaultWarmUp = 5;
 
+// Where a frame's time goes (--passes): the GPU milliseconds of each group,
+// averaged over the measured frames, beside the whole frame and the copy.
+struct PassTable {
+  PassMilliseconds groups{};
+  double frameMs = 0.0;  // mean wall time of the plug-in's frame call
+  double copyMs = 0.0;   // mean wall time of the pass-through copy
+  double share(double milliseconds) const { return frameMs > 0.0 ? milliseconds / frameMs : 0.0; }
+};
+
 struct SizeResult {
   Size size;
   FrameTimes plugin;
   FrameTimes passThrough;
+  std::optional<PassTable> passes;
   double ratio() const { return passThrough.median > 0.0 ? plugin.median / passThrough.median : 0.0; }
+};
+
+double mean(const std::vector<double>& values) {
+  double sum = 0.0;
+  for (double value : values) sum += value;
+  return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+// The pass-time lines of the measured frames. A line written during frame f
+// (counted from 0) averages frames f-29 to f; only lines whose frames all
+// come after the warm-up count. The first such line may come up to 29
+// frames late, since the plug-in counts its frames from when it loaded.
+class PassWindows {
+ public:
+  PassWindows(long warmUp, long wanted) : warmUp(warmUp), wanted(wanted) {}
+
+  void addLines(long frame, StandardErrorCapture& capture) {
+    for (const std::string& line : capture.takeLines()) {
+      PassMilliseconds milliseconds;
+      if (!parsePassTimesLine(line, milliseconds)) {
+        capture.passThrough(line);
+        continue;
+      }
+      const long first = frame + 1 - kPassTimesWindow;
+      if (first < warmUp || complete()) continue;
+      if (lines == 0) firstFrame = first;
+      for (int group = 0; group < kPassGroupCount; ++group) sums[group] += milliseconds[group];
+      ++lines;
+    }
+  }
+  bool complete() const { return lines >= wanted; }
+  long measuredBegin() const { return firstFrame; }
+  long measuredEnd() const { return firstFrame + lines * kPassTimesWindow; }
+  PassMilliseconds average() const {
+    PassMilliseconds milliseconds{};
+    for (int group = 0; group < kPassGroupCount; ++group) milliseconds[group] = lines ? sums[group] / lines : 0.0;
+    return milliseconds;
+  }
+
+ private:
+  long warmUp;
+  long wanted;
+  long lines = 0;
+  long firstFrame = 0;
+  PassMilliseconds sums{};
 };
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -31,8 +89,12 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // One size: a fresh instance, the performer at that size as input.
+// With --passes the frame count is a whole number of pass-time windows.
 bool measure(const ParsedOptions& options, Size size, long frameCount, long warmUp, PluginSession& session,
              HostFrames& frames, PassThroughCopy& copy, SizeResult& result, Failure& failure) {
+  const bool withPasses = options.has("passes");
+  // Room for the first whole window to start up to 29 frames late.
+  const long frameLimit = warmUp + frameCount + (withPasses ? kPassTimesWindow - 1 : 0);
   if (!session.load(options.has("plugin") ? options.value("plugin") : defaultPluginPath(), failure) ||
       !session.createInstance(size, failure))
     return false;
@@ -47,17 +109,24 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
     return failure.set(kExitRunFailed, "cannot set up the host's GL objects" + (error.empty() ? "" : ": " + error));
 
   SourceOptions sourceOptions;
-  sourceOptions.frames = frameCount + warmUp;
+  sourceOptions.frames = frameLimit;
   sourceOptions.width = size.width;
   sourceOptions.height = size.height;
   std::unique_ptr<FrameSource> performer = openPerformerSource(sourceOptions);
   if (!performer) return failure.set(kExitRunFailed, "the built-in performer cannot start");
 
+  std::optional<StandardErrorCapture> capture;
+  if (withPasses) {
+    capture.emplace();
+    if (!capture->capturing()) return failure.set(kExitRunFailed, "cannot read the plug-in's pass times back");
+  }
+  PassWindows windows(warmUp, frameCount / kPassTimesWindow);
+
   const HostClock clock;
   std::vector<double> pluginTimes;
   std::vector<double> copyTimes;
   Image picture;
-  for (long frame = 0; frame < frameCount + warmUp; ++frame) {
+  for (long frame = 0; frame < frameLimit; ++frame) {
     if (!performer->next(picture, error) || !frames.upload(picture))
       return failure.set(kExitRunFailed, "the built-in performer stopped at frame " + std::to_string(frame + 1));
     glFinish();  // the upload is the host's cost, not the plug-in's
@@ -77,14 +146,47 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
     copy.draw(frames.inputTexture().record());
     glFinish();
     const double copyMilliseconds = millisecondsSince(started);
-    if (frame < warmUp) continue;
     pluginTimes.push_back(pluginMilliseconds);
     copyTimes.push_back(copyMilliseconds);
+    if (withPasses) {
+      windows.addLines(frame, *capture);
+      if (windows.complete()) break;
+    } else if (frame + 1 == warmUp + frameCount) {
+      break;
+    }
   }
+  capture.reset();
+
+  long begin = warmUp;
+  long end = warmUp + frameCount;
+  if (withPasses) {
+    if (!windows.complete())
+      return failure.set(kExitRunFailed, "the plug-in wrote no pass times (it reads FX_PASS_TIMES as it loads)");
+    begin = windows.measuredBegin();
+    end = windows.measuredEnd();
+  }
+  const std::vector<double> measuredPlugin(pluginTimes.begin() + begin, pluginTimes.begin() + end);
+  const std::vector<double> measuredCopy(copyTimes.begin() + begin, copyTimes.begin() + end);
   result.size = size;
-  result.plugin = summariseFrameTimes(pluginTimes);
-  result.passThrough = summariseFrameTimes(copyTimes);
+  result.plugin = summariseFrameTimes(measuredPlugin);
+  result.passThrough = summariseFrameTimes(measuredCopy);
+  if (withPasses) result.passes = PassTable{windows.average(), mean(measuredPlugin), mean(measuredCopy)};
   return true;
+}
+
+void printPassTable(const SizeResult& result, long frameCount, std::FILE* out) {
+  const PassTable& table = *result.passes;
+  std::fprintf(out, "\n%dx%d: GPU milliseconds per group with the pass timers on, mean of %ld frames\n",
+               result.size.width, result.size.height, frameCount);
+  std::fprintf(out, "%-8s %10s %7s\n", "group", "ms", "share");
+  for (int group = 0; group < kPassGroupCount; ++group) {
+    std::fprintf(out, "%-8s %10.3f %6.1f%%\n", kPassGroupNames[group], table.groups[group],
+                 100.0 * table.share(table.groups[group]));
+  }
+  std::fprintf(out, "%-8s %10.3f %6.1f%%  the plug-in's whole frame (wall clock, to glFinish)\n", "frame",
+               table.frameMs, 100.0 * table.share(table.frameMs));
+  std::fprintf(out, "%-8s %10.3f %6.1f%%  the pass-through copy\n", "copy", table.copyMs,
+               100.0 * table.share(table.copyMs));
 }
 
 void printResults(const std::vector<SizeResult>& results, long frameCount, long warmUp, std::FILE* out) {
@@ -98,6 +200,9 @@ void printResults(const std::vector<SizeResult>& results, long frameCount, long 
     std::snprintf(plugin, sizeof plugin, "%.2f / %.2f", result.plugin.median, result.plugin.p90);
     std::snprintf(copy, sizeof copy, "%.2f / %.2f", result.passThrough.median, result.passThrough.p90);
     std::fprintf(out, "%-11s  %-19s  %-19s  %.1fx\n", size.c_str(), plugin, copy, result.ratio());
+  }
+  for (const SizeResult& result : results) {
+    if (result.passes) printPassTable(result, frameCount, out);
   }
 }
 
@@ -115,6 +220,18 @@ void printJson(const std::vector<SizeResult>& results, const std::string& plugin
     entry["plugin_ms"] = {{"median", result.plugin.median}, {"p90", result.plugin.p90}};
     entry["passthrough_ms"] = {{"median", result.passThrough.median}, {"p90", result.passThrough.p90}};
     entry["ratio"] = result.ratio();
+    if (result.passes) {
+      nlohmann::ordered_json milliseconds;
+      nlohmann::ordered_json shares;
+      for (int group = 0; group < kPassGroupCount; ++group) {
+        milliseconds[kPassGroupNames[group]] = result.passes->groups[group];
+        shares[kPassGroupNames[group]] = result.passes->share(result.passes->groups[group]);
+      }
+      entry["passes"] = {{"gpu_ms", milliseconds},
+                         {"share", shares},
+                         {"frame_mean_ms", result.passes->frameMs},
+                         {"copy_mean_ms", result.passes->copyMs}};
+    }
     json["sizes"].push_back(entry);
   }
   std::fprintf(out, "%s\n", json.dump(2).c_str());
@@ -140,8 +257,8 @@ bool readCount(const ParsedOptions& options, const std::string& name, long fallb
 }  // namespace
 
 std::vector<OptionSpec> benchOptionSpecs() {
-  return {{"size", 0, true, true}, {"frames"}, {"warmup"},        {"plugin"},
-          {"set", 0, true, true},  {"preset"}, {"json", 0, false}};
+  return {{"size", 0, true, true}, {"frames"}, {"warmup"},         {"plugin"},
+          {"set", 0, true, true},  {"preset"}, {"json", 0, false}, {"passes", 0, false}};
 }
 
 bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
@@ -158,6 +275,11 @@ bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
   if (!readCount(options, "frames", kDefaultFrames, 1, frameCount, failure) ||
       !readCount(options, "warmup", kDefaultWarmUp, 0, warmUp, failure))
     return false;
+  if (options.has("passes")) {
+    // Whole windows of the plug-in's pass-time lines; its timers are read as it loads.
+    frameCount = (frameCount + kPassTimesWindow - 1) / kPassTimesWindow * kPassTimesWindow;
+    setenv("FX_PASS_TIMES", "1", 1);
+  }
 
   std::vector<SizeResult> results;
   std::string pluginPath;
@@ -183,12 +305,19 @@ bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
 
 std::string benchUsage() {
   return "usage: vyxhost bench [--size WxH]... [--frames N] [--warmup N] [--set NAME=VALUE]...\n"
-         "                     [--preset FILE] [--plugin PATH] [--json]\n"
+         "                     [--preset FILE] [--plugin PATH] [--passes] [--json]\n"
          "\n"
          "For each size (default 1280x720): milliseconds per frame of the plug-in and of a\n"
          "pass-through copy through the same host path, the built-in performer as input,\n"
          "every frame ended with glFinish; median and 90th percentile over N frames\n"
-         "(default 30) after the warm-up frames (default 5), and the ratio of the medians.\n";
+         "(default 30) after the warm-up frames (default 5), and the ratio of the medians.\n"
+         "\n"
+         "--passes  also where the time goes: the plug-in runs with its pass timers on\n"
+         "          (FX_PASS_TIMES) and each size gets a table of the GPU milliseconds of\n"
+         "          its eight groups and their share of the whole frame, beside the whole\n"
+         "          frame and the copy. The timers report every 30 frames, so N is rounded\n"
+         "          up to a multiple of 30, and up to 29 more frames may run after the\n"
+         "          warm-up until the first 30-frame window starts.\n";
 }
 
 }  // namespace vyxhost
