@@ -12,18 +12,14 @@ namespace {
 constexpr double kAutoScaleThreshold = 0.92;
 constexpr int kMinScaledSide = 16;
 constexpr int kMinFieldHeight = 16;
-constexpr double kMinFrameDt = 1.0 / 240.0;
-constexpr double kMaxFrameDt = 1.0 / 15.0;
 
-// Rounds half away from zero into an int without ever converting a value
-// that does not fit (sizes from absurd viewports stay defined).
+}  // namespace
+
 int roundToInt(double value) {
   constexpr double kLargest = 1.0e9;
   if (std::isnan(value)) return 0;
   return static_cast<int>(std::round(std::clamp(value, -kLargest, kLargest)));
 }
-
-}  // namespace
 
 float renderScale(float renderScaleOption, int viewportWidth, int viewportHeight) {
   // The option is compared as a rounded float: no integer conversion, so NaN

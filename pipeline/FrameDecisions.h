@@ -19,6 +19,13 @@ constexpr int kFieldWidth = 480;
 constexpr double kBigOutputPixels = 4000000.0;
 // The frame interval when time stands still, goes back or is unknown.
 constexpr float kDefaultFrameDt = 1.0f / 60.0f;
+// A measured frame interval is held to this range (240 to 15 frames a second).
+constexpr double kMinFrameDt = 1.0 / 240.0;
+constexpr double kMaxFrameDt = 1.0 / 15.0;
+
+// Rounds half away from zero into an int without ever converting a value
+// that does not fit (sizes from absurd viewports stay defined); NaN gives 0.
+int roundToInt(double value);
 
 struct Size {
   int width = 0;

@@ -8,15 +8,6 @@ namespace pipeline {
 namespace {
 
 constexpr double kPreMinRows = 720.0;
-constexpr double kMinFrameDt = 1.0 / 240.0;
-constexpr double kMaxFrameDt = 1.0 / 15.0;
-
-// Half away from zero, and no conversion of a value that does not fit an int.
-int roundToInt(double value) {
-  constexpr double kLargest = 1.0e9;
-  if (std::isnan(value)) return 0;
-  return static_cast<int>(std::round(std::clamp(value, -kLargest, kLargest)));
-}
 
 // Both sides shrink by the square root of the excess, truncated.
 Size capPixels(Size size, double cap) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diagnostics/PassTimers.h"
+#include "gl/RenderTarget.h"
 #include "hostkit/HeadlessContext.h"
 #include "tests/support/GLTest.h"
 
@@ -25,14 +26,8 @@ GLuint runningTimeElapsedQuery() {
 class BusyTarget {
  public:
   BusyTarget() {
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.allocate(kSide, kSide, GL_RGBA8);
+    framebuffer = target.framebufferName();
     glGenVertexArrays(1, &vertexArray);
     program = glCreateProgram();
     const char* vertex =
@@ -58,8 +53,7 @@ class BusyTarget {
   void release() {
     glDeleteProgram(program);
     glDeleteVertexArrays(1, &vertexArray);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
+    target.release();
   }
   void work() const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -74,7 +68,7 @@ class BusyTarget {
 
  private:
   static constexpr int kSide = 512;
-  GLuint texture = 0;
+  ffglex::RenderTarget target;
   GLuint framebuffer = 0;
   GLuint vertexArray = 0;
   GLuint program = 0;

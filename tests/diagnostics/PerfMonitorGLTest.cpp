@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "diagnostics/PerfMonitor.h"
+#include "gl/RenderTarget.h"
 #include "tests/diagnostics/ManualClock.h"
 #include "tests/support/GLTest.h"
 
@@ -36,18 +37,11 @@ class PerfMonitorTest : public testsupport::GLTest {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
     for (const char* name : {"first", "second"}) fs::create_directory(root / name);
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.allocate(kSide, kSide, GL_RGBA8);
+    framebuffer = target.framebufferName();
   }
   void TearDown() override {
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
+    target.release();
     fs::remove_all(root);
   }
 
@@ -90,7 +84,7 @@ class PerfMonitorTest : public testsupport::GLTest {
   }
 
   static constexpr int kSide = 256;
-  GLuint texture = 0;
+  ffglex::RenderTarget target;
   GLuint framebuffer = 0;
   fs::path root;
   diagnosticstest::ManualClock clock;

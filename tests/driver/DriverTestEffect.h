@@ -32,6 +32,15 @@ struct DriverServices {
   bool state = false;
   int stateIterations = 1;
   bool any() const { return echoCount > 0 || pre || state; }
+  // Every service on: four echo frames, the pre-pass and two state passes.
+  static DriverServices all() {
+    DriverServices services;
+    services.echoCount = 4;
+    services.pre = true;
+    services.state = true;
+    services.stateIterations = 2;
+    return services;
+  }
 };
 
 class DriverTestEffect : public FXBase {

@@ -64,14 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Configurations, HostStateTest, ::testing::ValuesIn(kSta
 // the main pass, and bind five more units for the main pass.
 class HostStateWithServicesTest : public HostStateTest {
  protected:
-  DriverServices services() const override {
-    DriverServices all;
-    all.echoCount = 4;
-    all.pre = true;
-    all.state = true;
-    all.stateIterations = 2;
-    return all;
-  }
+  DriverServices services() const override { return DriverServices::all(); }
 };
 
 TEST_P(HostStateWithServicesTest, FrameLeavesTheHostStateAsItFoundIt) {

@@ -84,14 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, SteadyFrameTest, ::testing::Values(false, true)
 // history included (one every 0.1 s, so within the eight frames counted).
 class SteadyServicesFrameTest : public DriverFrameTest {
  protected:
-  DriverServices services() const override {
-    DriverServices all;
-    all.echoCount = 4;
-    all.pre = true;
-    all.state = true;
-    all.stateIterations = 2;
-    return all;
-  }
+  DriverServices services() const override { return DriverServices::all(); }
 };
 
 TEST_F(SteadyServicesFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
