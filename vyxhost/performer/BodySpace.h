@@ -1,6 +1,15 @@
 #pragma once
+#include <algorithm>
 
 namespace vyxhost::performer {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// 0 below edge0, 1 above edge1, a smooth S between.
+inline double smoothstep(double edge0, double edge1, double x) {
+  const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
 
 // A point or direction on the body, in figure heights (sole to crown):
 // `side` towards the figure's own right, `up` from the ground, `forward`

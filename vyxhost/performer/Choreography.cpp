@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vyxhost/performer/BodySpace.h"
+
 namespace vyxhost::performer {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Fraction of a walk spent speeding up (and again slowing down) at its ends.
 constexpr double kRampFraction = 0.15;
 // How long before a walk ends the turn begins, and after the next starts it ends.
 constexpr double kTurnOverlap = 0.35;
-
-double smoothstep(double edge0, double edge1, double x) {
-  const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
 
 // Rises over [start, start + ramp], holds, falls over [end - ramp, end].
 double bump(double x, double start, double end, double ramp) {

@@ -8,7 +8,6 @@
 namespace vyxhost::performer {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kStanceFraction = 0.6;  // of each foot's cycle spent on the ground
 constexpr double kFootLift = 0.05;       // highest the ankle rises in swing
 // The stance knee stays a little bent while walking, which keeps the
@@ -17,11 +16,6 @@ constexpr double kWalkingHipDrop = 0.015;
 constexpr double kHeelRiseStart = 0.3;  // cycle fraction where the heel starts to come up
 constexpr double kRolledPitch = -0.55;  // the foot on its toes as it leaves the ground
 constexpr double kLegReach = 0.995 * (kThighLength + kShinLength);
-
-double smoothstep(double edge0, double edge1, double x) {
-  const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
 
 struct FootTarget {
   double forward = 0;  // ankle ahead of the hip

@@ -9,7 +9,6 @@
 namespace vyxhost::performer {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Upper-body proportions in figure heights; the legs' are in BodySpace.h.
 constexpr double kPelvisRadius = 0.062;
