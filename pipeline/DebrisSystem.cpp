@@ -121,35 +121,38 @@ void DebrisSystem::simulate(ffglex::FullscreenQuad& quad, const Inputs& inputs) 
   const float seed = frameSeed(counter);
   const int next = index ^ 1;
 
+  // The four runs differ only in their target and `stage`: everything else
+  // is bound and set once.
+  ffglex::ScopedProgramUse use(simProgram.programId());
+  ScopedUnitTexture picture(kSimFxUnit, fxPicture().texture());
+  ScopedUnitTexture stage0(kSimStage0Unit, state[index][0].texture());
+  ScopedUnitTexture stage1(kSimStage1Unit, state[index][1].texture());
+  ScopedUnitTexture stage2(kSimStage2Unit, state[index][2].texture());
+  ScopedUnitTexture phys(kSimPhysUnit, inputs.physField);
+  ScopedUnitTexture field(kSimFieldUnit, inputs.maskField);
+  ScopedUnitTexture motion(kSimMotionUnit, inputs.useMotion ? inputs.motionField : inputs.maskField);
+  ScopedUnitTexture stage3(kSimStage3Unit, state[index][3].texture());
+  simProgram.setInt("fxTex", kSimFxUnit);
+  simProgram.setInt("s0Tex", kSimStage0Unit);
+  simProgram.setInt("s1Tex", kSimStage1Unit);
+  simProgram.setInt("s2Tex", kSimStage2Unit);
+  simProgram.setInt("physTex", kSimPhysUnit);
+  simProgram.setInt("fieldTex", kSimFieldUnit);
+  simProgram.setInt("motionTex", kSimMotionUnit);
+  simProgram.setInt("s3Tex", kSimStage3Unit);
+  simProgram.setFloat("useMotion", inputs.useMotion ? 1.0f : 0.0f);
+  setMaterialUniforms(simProgram, material);
+  // "Collide" scales the material's own collision strength.
+  simProgram.setFloat("mCollide", inputs.collide * material.mCollide);
+  simProgram.setFloat("mFloor", inputs.ground);
+  simProgram.setFloat("dt", inputs.dt);
+  simProgram.setFloat("amount", inputs.amount);
+  simProgram.setFloat("inertia", inputs.inertia);
+  simProgram.setFloat("seed", seed);
+  simProgram.setFloat("aspect", aspect());
   for (int stage = 0; stage < kDebrisStages; ++stage) {
     ScopedTargetPass pass(simProgram, state[next][stage]);
-    ScopedUnitTexture picture(kSimFxUnit, fxPicture().texture());
-    ScopedUnitTexture stage0(kSimStage0Unit, state[index][0].texture());
-    ScopedUnitTexture stage1(kSimStage1Unit, state[index][1].texture());
-    ScopedUnitTexture stage2(kSimStage2Unit, state[index][2].texture());
-    ScopedUnitTexture phys(kSimPhysUnit, inputs.physField);
-    ScopedUnitTexture field(kSimFieldUnit, inputs.maskField);
-    ScopedUnitTexture motion(kSimMotionUnit, inputs.useMotion ? inputs.motionField : inputs.maskField);
-    ScopedUnitTexture stage3(kSimStage3Unit, state[index][3].texture());
-    simProgram.setInt("fxTex", kSimFxUnit);
-    simProgram.setInt("s0Tex", kSimStage0Unit);
-    simProgram.setInt("s1Tex", kSimStage1Unit);
-    simProgram.setInt("s2Tex", kSimStage2Unit);
-    simProgram.setInt("physTex", kSimPhysUnit);
-    simProgram.setInt("fieldTex", kSimFieldUnit);
-    simProgram.setInt("motionTex", kSimMotionUnit);
-    simProgram.setInt("s3Tex", kSimStage3Unit);
-    simProgram.setFloat("useMotion", inputs.useMotion ? 1.0f : 0.0f);
-    setMaterialUniforms(simProgram, material);
-    // "Collide" scales the material's own collision strength.
-    simProgram.setFloat("mCollide", inputs.collide * material.mCollide);
-    simProgram.setFloat("mFloor", inputs.ground);
-    simProgram.setFloat("dt", inputs.dt);
-    simProgram.setFloat("amount", inputs.amount);
-    simProgram.setFloat("inertia", inputs.inertia);
-    simProgram.setFloat("seed", seed);
     simProgram.setFloat("stage", static_cast<float>(stage));
-    simProgram.setFloat("aspect", aspect());
     quad.draw();
   }
 }

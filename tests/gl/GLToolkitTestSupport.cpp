@@ -94,4 +94,20 @@ std::array<float, 4> drawAndReadFirstTexel(ffglex::ShaderProgram& program, ffgle
   return {texels[0], texels[1], texels[2], texels[3]};
 }
 
+GLuint linkColourProgram() {
+  const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+  const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+  glShaderSource(vertex, 1, &kPassThroughVS, nullptr);
+  glShaderSource(fragment, 1, &kColourFS, nullptr);
+  glCompileShader(vertex);
+  glCompileShader(fragment);
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  return program;
+}
+
 }  // namespace gltests

@@ -39,6 +39,10 @@ extern const char* const kColourFS;
 // Shows the texture on unit 0 (`picture`) at the quad's coordinate.
 extern const char* const kPictureFS;
 
+// A linked kPassThroughVS + kColourFS program made with plain GL calls, as a
+// host makes its own; the caller deletes it.
+GLuint linkColourProgram();
+
 // Draws `program` over the whole of `target` through a freshly made quad, with
 // the uniform `colour` set when given; answers the lower-left texel.
 std::array<float, 4> drawAndReadFirstTexel(ffglex::ShaderProgram& program, ffglex::RenderTarget& target);

@@ -57,21 +57,7 @@ GLuint newVertexArray(int) {
   glGenVertexArrays(1, &name);
   return name;
 }
-GLuint newProgram(int) {
-  GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
-  GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
-  glShaderSource(vertex, 1, &gltests::kPassThroughVS, nullptr);
-  glShaderSource(fragment, 1, &gltests::kColourFS, nullptr);
-  glCompileShader(vertex);
-  glCompileShader(fragment);
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  return program;
-}
+GLuint newProgram(int) { return gltests::linkColourProgram(); }
 
 struct GuardCase {
   const char* name;

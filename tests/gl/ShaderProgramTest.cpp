@@ -92,22 +92,6 @@ TEST_F(ShaderProgramTest, OneCharacterOfDifferenceMakesAnotherEntry) {
   EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore);
 }
 
-// A program made behind the registry's back, as a host would make its own.
-GLuint linkHostProgram() {
-  const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
-  const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
-  glShaderSource(vertex, 1, &kPassThroughVS, nullptr);
-  glShaderSource(fragment, 1, &kColourFS, nullptr);
-  glCompileShader(vertex);
-  glCompileShader(fragment);
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  return program;
-}
 
 bool isLinkedProgram(GLuint program) {
   if (!glIsProgram(program)) return false;
@@ -137,7 +121,7 @@ TEST_F(ShaderProgramTest, VanishedProgramIsDroppedAndItsHoldersDeleteNothing) {
   expectDrawsColour(rebuilt, 0.5f);
 
   lost.release();
-  const GLuint hostProgram = linkHostProgram();
+  const GLuint hostProgram = gltests::linkColourProgram();
   RecordProperty("RebuiltReusedTheName", rebuilt.programId() == vanished ? "yes" : "no");
   RecordProperty("HostProgramReusedTheName", hostProgram == vanished ? "yes" : "no");
   lostToo.release();
@@ -163,7 +147,7 @@ TEST_F(ShaderProgramTest, ReleaseThatFindsTheProgramVanishedDropsTheEntry) {
 
   lost.release();
   EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore);
-  const GLuint hostProgram = linkHostProgram();
+  const GLuint hostProgram = gltests::linkColourProgram();
   lostToo.release();
   EXPECT_TRUE(isLinkedProgram(hostProgram));
   EXPECT_EQ(ffglex::programRegistrySize(), entriesBefore);
@@ -189,7 +173,7 @@ TEST_F(ShaderProgramTest, ReleaseWithAnotherContextCurrentDeletesNothingThere) {
     gltests::ContextSwitch other(&gltests::otherContext());
     // Names there count up on their own: make programs until one has ours.
     while (madeThere.size() < 4096 && (madeThere.empty() || madeThere.back() < name))
-      madeThere.push_back(linkHostProgram());
+      madeThere.push_back(gltests::linkColourProgram());
     ASSERT_EQ(madeThere.back(), name) << "the other context never gave out the same name";
     program.release();
     EXPECT_TRUE(isLinkedProgram(name));
