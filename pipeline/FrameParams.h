@@ -24,6 +24,10 @@ struct FrameParams {
   float material = 0.0f;     // 0 None, 1 Auto, 2.. the material rows
   float collide = 1.0f;
   float ground = 1.0f;
+  // The main program's optional looks; with each off its code is skipped.
+  float mix = 1.0f;
+  float studio3D = 0.0f;
+  float volume3D = 0.0f;
   // Seconds between echo captures; NaN when the effect has no "Delay".
   float echoDelay = std::numeric_limits<float>::quiet_NaN();
 };
@@ -55,6 +59,9 @@ inline constexpr FrameParamRow kFrameParamRows[] = {
     {"Material", &FrameParams::material, 0.0f},
     {"Collide", &FrameParams::collide, 1.0f},
     {"Ground", &FrameParams::ground, 1.0f},
+    {"Mix", &FrameParams::mix, 1.0f},
+    {"Studio_3D", &FrameParams::studio3D, 0.0f},
+    {"Volume_3D", &FrameParams::volume3D, 0.0f},
     // Without it the echo history captures at the effect's own interval.
     {"Delay", &FrameParams::echoDelay, std::numeric_limits<float>::quiet_NaN()},
 };
