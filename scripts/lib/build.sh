@@ -6,7 +6,10 @@ configure_and_build() {
     export MESA_SHADER_CACHE_DISABLE=true
   fi
   if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # Optimised without debug information: the scripts build to run, and
+    # debug information costs about a tenth of a cold build. Developers who
+    # debug configure their own build directory.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
   fi
   if [ $# -gt 0 ]; then
     cmake --build build -j"$(nproc)" --target "$@"
