@@ -13,6 +13,7 @@
 #include "pipeline/MotionFieldPass.h"
 #include "pipeline/PhysicsPass.h"
 #include "pipeline/PrePass.h"
+#include "pipeline/ProgramWarmUp.h"
 #include "pipeline/RevealHistoryPass.h"
 #include "pipeline/StabilisationPass.h"
 #include "pipeline/StatePass.h"
@@ -24,6 +25,9 @@ struct FieldSwitches {
   bool motionField = false;
   bool motionReveal = false;
   bool genericInertia = false;
+  // Draw with the general forms kept as references (the general main
+  // program...) instead of the specialised ones; for equivalence tests.
+  bool referencePath = false;
   // The optional services an effect switched on, with their settings.
   EchoSettings echo;
   PreSettings pre;
@@ -59,6 +63,9 @@ struct FieldPipeline {
              const EffectPassSources& effectPasses = {});
   // Every program and target; safe to call twice and on what was never made.
   void release();
+  // One warm-up draw of each built program a frame of this output runs
+  // (ProgramWarmUp.h), with the formats the frame reads and writes.
+  void warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput);
 
   std::array<PassUnit*, 11> passes() {
     return {&stabPass, &revealPass, &maskPass,  &motionPass, &physicsPass, &inertiaPass,
