@@ -9,6 +9,7 @@
 #include "framework/ShaderAssembly.h"
 #include "framework/glsl/FrameworkShaders.h"
 #include "gl/ScopedGuards.h"
+#include "gl/ScopedPassState.h"
 #include "gl/ShaderProgram.h"
 #include "host/PluginRegistration.h"
 #include "pipeline/FrameDecisions.h"
@@ -100,6 +101,16 @@ FFResult FXBase::SetUpGL(const HostViewport& viewport) {
   referencePath = platform::processEnvironment("FX_REFERENCE_PATH").has_value();
   setUpViewport = viewport;
   mainProgramVariant = referencePath ? pipeline::kGeneralMainVariant : FirstFramesVariant(viewport);
+  if (mainProgramVariant != pipeline::kGeneralMainVariant) {
+    // Built here first, so that a variant that does not build costs the
+    // instance nothing: the general program is built instead. The quick-start
+    // layer then gets the same program from the registry.
+    if (!mainVariants.exactly(mainProgramVariant, GetVertexText(), ComposeVariant()))
+      mainProgramVariant = pipeline::kGeneralMainVariant;
+  }
+  // Making the quad binds (and then unbinds) a vertex array and a buffer,
+  // and the warm-up draws: the host's bindings are all given back.
+  const ffglex::ScopedPassState passState;
   return ffglqs::Effect::SetUpGL(viewport);
 }
 
@@ -195,9 +206,7 @@ void FXBase::sendEffectUniforms(ffglex::ShaderProgram& program) const {
 }
 
 ffglex::ShaderProgram* FXBase::mainProgramFor(const pipeline::MainVariant& variant) {
-  return mainVariants.programFor(variant, GetVertexText(), [this](const pipeline::MainVariant& wanted) {
-    return ComposeMainFragmentSource(wanted);
-  });
+  return mainVariants.programFor(variant, GetVertexText(), ComposeVariant());
 }
 
 FFResult FXBase::RenderFrame(const FrameInput& frameInput) {

@@ -97,6 +97,9 @@ class FXBase : public ffglqs::Effect,
   void sendEffectUniforms(ffglex::ShaderProgram& program) const override;
   // The main program's other variants, built on first use.
   ffglex::ShaderProgram* mainProgramFor(const pipeline::MainVariant& variant) override;
+  auto ComposeVariant() const {
+    return [this](const pipeline::MainVariant& variant) { return ComposeMainFragmentSource(variant); };
+  }
 
   // What the frames of an output of this size start with: the variant for
   // the parameters as they are, and whether the inertia low-pass is made per

@@ -17,9 +17,22 @@ class MainProgramVariants {
   template <class ComposeFragmentSource>
   ffglex::ShaderProgram* programFor(const pipeline::MainVariant& variant, const std::string& vertexSource,
                                     const ComposeFragmentSource& fragmentSource) {
-    if (ffglex::ShaderProgram* program = built(variant, vertexSource, fragmentSource)) return program;
+    if (ffglex::ShaderProgram* program = exactly(variant, vertexSource, fragmentSource)) return program;
     if (variant == pipeline::kGeneralMainVariant) return nullptr;
-    return built(pipeline::kGeneralMainVariant, vertexSource, fragmentSource);
+    return exactly(pipeline::kGeneralMainVariant, vertexSource, fragmentSource);
+  }
+
+  // The same without the general program to fall back on: null when `variant` does not build.
+  template <class ComposeFragmentSource>
+  ffglex::ShaderProgram* exactly(const pipeline::MainVariant& variant, const std::string& vertexSource,
+                                 const ComposeFragmentSource& fragmentSource) {
+    Slot& slot = slotOf(variant);
+    if (slot.program.isReady()) return &slot.program;
+    if (slot.failed) return nullptr;
+    if (slot.program.compile(vertexSource, fragmentSource(variant))) return &slot.program;
+    slot.failed = true;
+    logFailure(variant);
+    return nullptr;
   }
 
   // Every program, and the memory of failed builds. Context current; safe twice.
@@ -31,18 +44,9 @@ class MainProgramVariants {
     bool failed = false;
   };
 
-  template <class ComposeFragmentSource>
-  ffglex::ShaderProgram* built(const pipeline::MainVariant& variant, const std::string& vertexSource,
-                               const ComposeFragmentSource& fragmentSource) {
-    Slot& slot = slots[static_cast<std::size_t>(pipeline::mainVariantIndex(variant))];
-    if (slot.program.isReady()) return &slot.program;
-    if (slot.failed) return nullptr;
-    if (slot.program.compile(vertexSource, fragmentSource(variant))) return &slot.program;
-    slot.failed = true;
-    logFailure(variant);
-    return nullptr;
+  Slot& slotOf(const pipeline::MainVariant& variant) {
+    return slots[static_cast<std::size_t>(pipeline::mainVariantIndex(variant))];
   }
-
   static void logFailure(const pipeline::MainVariant& variant);
 
   std::array<Slot, pipeline::kSpecialisedMainVariantCount + 1> slots;
