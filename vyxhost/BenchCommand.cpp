@@ -33,9 +33,9 @@ struct PassTable {
 
 struct SizeResult {
   Size size;
-  // What a host waits for before the series: creating the instance (the
-  // headless context and code 18) and the first frame, when the plug-in's
-  // programs may still be compiling.
+  // What a host waits for before the series: creating the instance (code
+  // 18) and the first frame, when the plug-in's programs may still be
+  // compiling.
   double instanceCreationMs = 0.0;
   double firstFrameMs = 0.0;
   FrameTimes plugin;
@@ -101,9 +101,8 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
   // Room for the first whole window to start up to 29 frames late.
   const long frameLimit = warmUp + frameCount + (withPasses ? kPassTimesWindow - 1 : 0);
   if (!session.load(options.has("plugin") ? options.value("plugin") : defaultPluginPath(), failure)) return false;
-  const auto creationStarted = std::chrono::steady_clock::now();
   if (!session.createInstance(size, failure)) return false;
-  result.instanceCreationMs = millisecondsSince(creationStarted);
+  result.instanceCreationMs = session.instantiationMilliseconds();
   PluginDescription description;
   std::vector<ParameterSetting> settings;
   if (!session.describe(description, failure) ||
@@ -324,9 +323,10 @@ std::string benchUsage() {
          "pass-through copy through the same host path, the built-in performer as input,\n"
          "every frame ended with glFinish; median and 90th percentile over N frames\n"
          "(default 30) after the warm-up frames (default 5), and the ratio of the medians.\n"
-         "Then, per size, the milliseconds of creating the instance (its GL context and\n"
-         "code 18) and of its first frame, which pays for whatever the plug-in left to\n"
-         "compile (MESA_SHADER_CACHE_DISABLE=true shows the cold cost on Mesa).\n"
+         "Then, per size, the milliseconds of creating the instance (code 18, the GL\n"
+         "context made before it not counted) and of its first frame, which pays for\n"
+         "whatever the plug-in left to compile (MESA_SHADER_CACHE_DISABLE=true shows the\n"
+         "cold cost on Mesa).\n"
          "\n"
          "--passes  also where the time goes: the plug-in runs with its pass timers on\n"
          "          (FX_PASS_TIMES) and each size gets a table of the GPU milliseconds of\n"
