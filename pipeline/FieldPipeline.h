@@ -25,13 +25,14 @@ struct FieldSwitches {
   bool motionField = false;
   bool motionReveal = false;
   bool genericInertia = false;
-  // Draw with the general forms kept as references (the general main
-  // program...) instead of the specialised ones; for equivalence tests.
-  bool referencePath = false;
   // The optional services an effect switched on, with their settings.
   EchoSettings echo;
   PreSettings pre;
   StateSettings state;
+  // Draw with the general forms kept as references (the general main
+  // program) instead of the specialised ones: FX_REFERENCE_PATH, for
+  // equivalence tests.
+  bool referencePath = false;
 };
 
 // Fragment texts of the programs FieldPipeline::build makes, each paired with
