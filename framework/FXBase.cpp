@@ -9,8 +9,11 @@
 #include "framework/ShaderAssembly.h"
 #include "framework/glsl/FrameworkShaders.h"
 #include "gl/ScopedGuards.h"
+#include "gl/ScopedPassState.h"
 #include "gl/ShaderProgram.h"
 #include "host/PluginRegistration.h"
+#include "pipeline/FrameDecisions.h"
+#include "platform/Environment.h"
 
 namespace {
 
@@ -65,15 +68,50 @@ void FXBase::SetupEffect(const std::string& effectCode, bool withStudio3D, int a
   this->withStudio3D = withStudio3D;
 }
 
-std::string FXBase::ComposeMainFragmentSource() const {
+std::string FXBase::ComposeMainFragmentSource() const { return ComposeMainFragmentSource(mainProgramVariant); }
+
+std::string FXBase::ComposeMainFragmentSource(const pipeline::MainVariant& variant) const {
   const std::string parameterUniforms = declareParameterUniforms();
   fxassembly::MainSourceParts parts;
   parts.preamble = fragmentPreamble;
   parts.parameterUniforms = parameterUniforms;
   parts.switches = {useGenericInertia, withStudio3D, useMotionReveal};
+  parts.variant = variant;
   parts.library = kCommonFS;
   parts.effectCode = effectCode;
   return fxassembly::AssembleMainSource(parts);
+}
+
+bool FXBase::BigOutputFor(const HostViewport& viewport) const {
+  const int width = static_cast<int>(viewport.width);
+  const int height = static_cast<int>(viewport.height);
+  const float scale = pipeline::renderScale(ReadFrameParams().renderScale, width, height);
+  return pipeline::bigOutput(useGenericInertia, pipeline::scaledSize(width, height, scale));
+}
+
+// No reveal history exists before the first frames have made one.
+pipeline::MainVariant FXBase::FirstFramesVariant(const HostViewport& viewport) const {
+  return pipeline::chooseMainVariant(ReadFrameParams(),
+                                     {useGenericInertia, useMotionReveal, BigOutputFor(viewport), false});
+}
+
+FFResult FXBase::SetUpGL(const HostViewport& viewport) {
+  // The reference instance builds its main program as the general variant,
+  // so it never needs another.
+  referencePath = platform::processEnvironment("FX_REFERENCE_PATH").has_value();
+  setUpViewport = viewport;
+  mainProgramVariant = referencePath ? pipeline::kGeneralMainVariant : FirstFramesVariant(viewport);
+  if (mainProgramVariant != pipeline::kGeneralMainVariant) {
+    // Built here first, so that a variant that does not build costs the
+    // instance nothing: the general program is built instead. The quick-start
+    // layer then gets the same program from the registry.
+    if (!mainVariants.exactly(mainProgramVariant, GetVertexText(), ComposeVariant()))
+      mainProgramVariant = pipeline::kGeneralMainVariant;
+  }
+  // Making the quad binds (and then unbinds) a vertex array and a buffer,
+  // and the warm-up draws: the host's bindings are all given back.
+  const ffglex::ScopedPassState passState;
+  return ffglqs::Effect::SetUpGL(viewport);
 }
 
 void FXBase::RegisterCommonParameters(bool withStudio3D, int maskPreset) {
@@ -144,6 +182,7 @@ FFResult FXBase::InitEffect() {
   switches.motionField = useMotionField;
   switches.motionReveal = useMotionReveal;
   switches.genericInertia = useGenericInertia;
+  switches.referencePath = referencePath;
   switches.echo = echoSettings;
   switches.pre = preSettings;
   switches.state = stateSettings;
@@ -154,12 +193,20 @@ FFResult FXBase::InitEffect() {
   if (stateSettings.on) {
     effectPasses.stateFragment = composeFragmentSource(fxassembly::AssembleStateText(effectCode, kCommonFS));
   }
-  return fields.build(switches, {}, effectPasses) ? FF_SUCCESS : FF_FAIL;
+  if (!fields.build(switches, {}, effectPasses)) return FF_FAIL;
+  // The compile a driver may leave for the first draw lands here, where
+  // hosts expect loading work, instead of stalling the first frame.
+  pipeline::warmUpPrograms(fields, mainProgram, quad, BigOutputFor(setUpViewport));
+  return FF_SUCCESS;
 }
 
 void FXBase::sendEffectUniforms(ffglex::ShaderProgram& program) const {
   sendDefaultUniforms(program);
   sendParameterUniforms(program);
+}
+
+ffglex::ShaderProgram* FXBase::mainProgramFor(const pipeline::MainVariant& variant) {
+  return mainVariants.programFor(variant, GetVertexText(), ComposeVariant());
 }
 
 FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
@@ -171,6 +218,8 @@ FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
   context.params = ReadFrameParams();
   context.autoMaterial = autoMaterial;
   context.mainProgram = &mainProgram;
+  context.mainProgramVariant = mainProgramVariant;
+  context.mainPrograms = this;
   context.quad = &quad;
   context.hooks = this;
   context.effectUniforms = this;
@@ -178,4 +227,7 @@ FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
   return pipeline::runFrame(fields, context) ? FF_SUCCESS : FF_FAIL;
 }
 
-void FXBase::CleanEffect() { fields.release(); }
+void FXBase::CleanEffect() {
+  mainVariants.release();
+  fields.release();
+}

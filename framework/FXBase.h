@@ -2,10 +2,12 @@
 #include <array>
 #include <string>
 
+#include "framework/MainProgramVariants.h"
 #include "host/QuickstartEffect.h"
 #include "pipeline/FieldPipeline.h"
 #include "pipeline/FrameDriver.h"
 #include "pipeline/FrameParams.h"
+#include "pipeline/MainVariant.h"
 
 // The effect framework: an effect derives from FXBase, registers its own
 // parameters and calls SetupEffect last in its constructor. FXBase then adds
@@ -15,14 +17,24 @@
 //
 // Construction makes no GL call; GL objects are made by InitEffect and the
 // frame driver and released only by CleanEffect.
-class FXBase : public ffglqs::Effect, public pipeline::EffectHooks, private pipeline::EffectUniformSource {
+class FXBase : public ffglqs::Effect,
+               public pipeline::EffectHooks,
+               private pipeline::EffectUniformSource,
+               private pipeline::MainProgramSource {
  public:
   FXBase();
   ~FXBase() override;
 
-  // The main program's source, assembled whole from the effect's code (framework/ShaderAssembly.h).
-  // No GL. SetUpGL, first, before anything is built.
+  // GL current. Code 18: decides the main program's variant (below) and
+  // whether this instance draws the reference forms, then builds as the
+  // quick-start layer does.
+  FFResult SetUpGL(const HostViewport& viewport) override;
+
+  // The main program's source, assembled whole from the effect's code (framework/ShaderAssembly.h), as the
+  // variant the first frames draw with (the general one before SetUpGL decided). No GL. SetUpGL, first.
   std::string ComposeMainFragmentSource() const override;
+  // The same text as any variant. No GL.
+  std::string ComposeMainFragmentSource(const pipeline::MainVariant& variant) const;
 
   // Context current, after the main program is built (SetUpGL): builds the
   // analysis programs and those of the services the effect switched on. Fails
@@ -81,8 +93,26 @@ class FXBase : public ffglqs::Effect, public pipeline::EffectHooks, private pipe
   };
   std::array<FrameParamSlot, pipeline::kFrameParamCount> frameParamSlots{};
 
-  // The effect's standard and parameter uniforms, for its pre and state programs.
+  // The effect's standard and parameter uniforms, for its pre and state programs and main program variants.
   void sendEffectUniforms(ffglex::ShaderProgram& program) const override;
+  // The main program's other variants, built on first use.
+  ffglex::ShaderProgram* mainProgramFor(const pipeline::MainVariant& variant) override;
+  auto ComposeVariant() const {
+    return [this](const pipeline::MainVariant& variant) { return ComposeMainFragmentSource(variant); };
+  }
+
+  // What the frames of an output of this size start with: the variant for
+  // the parameters as they are, and whether the inertia low-pass is made per
+  // frame.
+  bool BigOutputFor(const HostViewport& viewport) const;
+  pipeline::MainVariant FirstFramesVariant(const HostViewport& viewport) const;
+
+  // Decided by SetUpGL: the variant `mainProgram` is built as, the size it
+  // was decided for, and whether FX_REFERENCE_PATH was set.
+  pipeline::MainVariant mainProgramVariant = pipeline::kGeneralMainVariant;
+  HostViewport setUpViewport{};
+  bool referencePath = false;
+  MainProgramVariants mainVariants;
 
   // The optional services switched on, with their settings.
   pipeline::EchoSettings echoSettings;

@@ -30,10 +30,14 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
-// The three switch lines; the newline after the last one opens kMainDeclsFS.
-std::string DefineLines(const MainSwitches& switches) {
+// The effect's three switch lines, then the variant's; the newline after the
+// last one opens kMainDeclsFS.
+std::string DefineLines(const MainSwitches& switches, const pipeline::MainVariant& variant) {
   return std::string("#define FX_GENERIC_INERTIA ") + Flag(switches.genericInertia) + "\n#define FX_MAKE_3D " +
-         Flag(switches.make3D) + "\n#define FX_MOTION_REVEAL " + Flag(switches.motionReveal);
+         Flag(switches.make3D) + "\n#define FX_MOTION_REVEAL " + Flag(switches.motionReveal) +
+         "\n#define FX_INERTIA_PATH " + std::to_string(static_cast<int>(variant.inertia)) + "\n#define FX_STUDIO_3D " +
+         Flag(variant.studio3D) + "\n#define FX_VOLUME_3D " + Flag(variant.volume3D) + "\n#define FX_REVEAL " +
+         Flag(variant.reveal) + "\n#define FX_MIX " + Flag(variant.mix);
 }
 
 // The effect's code with its own main renamed, so that a framework main can be appended.
@@ -125,7 +129,7 @@ bool DetectGenericInertia(const std::string& effectCode) {
 }
 
 std::string AssembleMainSource(const MainSourceParts& parts) {
-  const std::string defines = DefineLines(parts.switches);
+  const std::string defines = DefineLines(parts.switches, parts.variant);
   const std::string effect = EffectUnderFrameworkMain(parts.effectCode);
   // The safe-math definitions and everything before them keep their calls as
   // written: fxPow itself must call the built-in pow.

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "pipeline/MainVariant.h"
+
 // Turns an effect's fragment text into the texts of the framework's programs.
 // Pure text processing, no GL: the same inputs always give the same bytes.
 // The shared library is passed in (callers pass kCommonFS) so that the
@@ -21,7 +23,8 @@ std::string RewriteSafeMath(const std::string& text);
 // field itself.
 bool DetectGenericInertia(const std::string& effectCode);
 
-// Which optional steps the framework main compiles in.
+// Which optional steps the effect uses: the framework main compiles them in
+// (a variant may still leave one out).
 struct MainSwitches {
   bool genericInertia = false;  // FX_GENERIC_INERTIA
   bool make3D = false;          // FX_MAKE_3D
@@ -34,6 +37,8 @@ struct MainSourceParts {
   std::string_view preamble;           // version line, output, standard uniforms, the effect's input
   std::string_view parameterUniforms;  // one declaration per parameter, in parameter order
   MainSwitches switches;
+  // Which blocks this program carries; the general one keeps them all.
+  pipeline::MainVariant variant = pipeline::kGeneralMainVariant;
   std::string_view library;     // the shared library (kCommonFS)
   std::string_view effectCode;  // the effect's own text, with its own main
 };

@@ -27,4 +27,20 @@ void FieldPipeline::release() {
   fieldWidth = fieldHeight = 0;
 }
 
+void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput) {
+  // The input (the host's or the stabilised copy) and the reveal history are
+  // 8-bit; the analysis fields are half floats.
+  warm.draw(stabPass.program, quad, GL_RGBA8, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA8}});
+  warm.draw(maskPass.maskProgram, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}});
+  warm.draw(maskPass.blurProgram, quad, GL_RGBA16F, {{"src", GL_RGBA16F}});
+  warm.draw(maskPass.smoothProgram, quad, GL_RGBA16F, {{"curTex", GL_RGBA16F}, {"prevTex", GL_RGBA16F}});
+  if (switches.motionField) {
+    warm.draw(motionPass.program, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA16F}});
+  }
+  warm.draw(physicsPass.program, quad, GL_RGBA16F,
+            {{"fieldTex", GL_RGBA16F}, {"physTex", GL_RGBA16F}, {"physVTex", GL_RGBA16F}});
+  // The once-per-frame low-pass runs for big outputs only.
+  if (switches.genericInertia && bigOutput) warm.draw(inertiaPass.program, quad, GL_RGBA16F, {{"physTex", GL_RGBA16F}});
+}
+
 }  // namespace pipeline

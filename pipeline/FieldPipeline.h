@@ -13,6 +13,7 @@
 #include "pipeline/MotionFieldPass.h"
 #include "pipeline/PhysicsPass.h"
 #include "pipeline/PrePass.h"
+#include "pipeline/ProgramWarmUp.h"
 #include "pipeline/RevealHistoryPass.h"
 #include "pipeline/StabilisationPass.h"
 #include "pipeline/StatePass.h"
@@ -28,6 +29,10 @@ struct FieldSwitches {
   EchoSettings echo;
   PreSettings pre;
   StateSettings state;
+  // Draw with the general forms kept as references (the general main
+  // program) instead of the specialised ones: FX_REFERENCE_PATH, for
+  // equivalence tests.
+  bool referencePath = false;
 };
 
 // Fragment texts of the programs FieldPipeline::build makes, each paired with
@@ -59,6 +64,9 @@ struct FieldPipeline {
              const EffectPassSources& effectPasses = {});
   // Every program and target; safe to call twice and on what was never made.
   void release();
+  // One warm-up draw of each built program a frame of this output runs
+  // (ProgramWarmUp.h), with the formats the frame reads and writes.
+  void warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput);
 
   std::array<PassUnit*, 11> passes() {
     return {&stabPass, &revealPass, &maskPass,  &motionPass, &physicsPass, &inertiaPass,

@@ -10,6 +10,7 @@
 
 #include "diagnostics/PassTimers.h"
 #include "gl/ScopedGuards.h"
+#include "gl/ScopedPassState.h"
 #include "pipeline/FrameDecisions.h"
 #include "pipeline/ServiceDecisions.h"
 
@@ -306,8 +307,11 @@ class FrameDriver {
       glViewport(0, 0, target.getWidth(), target.getHeight());
     }
     {
-      ffglex::ShaderProgram& program = *context.mainProgram;
+      ffglex::ShaderProgram& program = mainProgramForFrame();
       ffglex::ScopedProgramUse use(program.programId());
+      // The host-side code filled only the main program it knows.
+      if (&program != context.mainProgram && context.effectUniforms)
+        context.effectUniforms->sendEffectUniforms(program);
       ScopedUnitTexture inputTexture(kInputUnit, currentInput);
       ScopedUnitTexture maskField(kMaskFieldUnit, fields.maskPass.maskField());
       std::optional<ScopedUnitTexture> motionField;
@@ -341,6 +345,19 @@ class FrameDriver {
   }
 
   bool revealFieldReady() const { return fields.switches.motionReveal && fields.revealPass.revealField() != 0; }
+
+  // The variant with only the blocks this frame's settings use; the
+  // reference path keeps the general one.
+  ffglex::ShaderProgram& mainProgramForFrame() const {
+    MainVariant variant = kGeneralMainVariant;
+    if (!fields.switches.referencePath) {
+      variant = chooseMainVariant(
+          params, {fields.switches.genericInertia, fields.switches.motionReveal, big, revealFieldReady()});
+    }
+    if (variant == context.mainProgramVariant || !context.mainPrograms) return *context.mainProgram;
+    ffglex::ShaderProgram* program = context.mainPrograms->mainProgramFor(variant);
+    return program ? *program : *context.mainProgram;
+  }
 
   // The main program already holds the standard and parameter uniforms;
   // these are the framework's, sampler units as bound in drawMainPass.
@@ -447,6 +464,24 @@ bool runFrame(FieldPipeline& fields, const FrameContext& context) {
   if (!context.frameInput || !context.mainProgram || !context.quad) return false;
   FrameDriver driver(fields, context);
   return driver.run();
+}
+
+void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, ffglex::FullscreenQuad& quad,
+                    bool bigOutput) {
+  // The passes' own state (blending off and the rest), as in a frame.
+  const ffglex::ScopedPassState passState;
+  ProgramWarmUp warm;
+  fields.warmUp(quad, warm, bigOutput);
+  // The main pass's samplers as drawMainPass binds them; its target (the
+  // host's framebuffer, the scaled or the debris picture) is 8-bit.
+  warm.draw(mainProgram, quad, GL_RGBA8,
+            {{"inputTexture", GL_RGBA8},
+             {"maskField", GL_RGBA16F},
+             {"motionField", GL_RGBA16F},
+             {"physField", GL_RGBA16F},
+             {"inertiaField", GL_RGBA16F},
+             {"revealField", GL_RGBA8}});
+  warm.release();
 }
 
 }  // namespace pipeline

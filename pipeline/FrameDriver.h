@@ -10,6 +10,7 @@
 #include "pipeline/EffectPassInputs.h"
 #include "pipeline/FieldPipeline.h"
 #include "pipeline/FrameParams.h"
+#include "pipeline/MainVariant.h"
 
 namespace pipeline {
 
@@ -34,6 +35,10 @@ struct FrameContext {
   FrameParams params;
   int autoMaterial = 0;  // the debris material row "Auto" stands for
   ffglex::ShaderProgram* mainProgram = nullptr;
+  // The variant `mainProgram` was built as; a frame that needs another takes
+  // it from `mainPrograms` (none: `mainProgram` draws every frame).
+  MainVariant mainProgramVariant = kGeneralMainVariant;
+  MainProgramSource* mainPrograms = nullptr;
   ffglex::FullscreenQuad* quad = nullptr;
   EffectHooks* hooks = nullptr;
   // The effect's standard and parameter uniforms, for its pre and state programs.
@@ -45,5 +50,12 @@ struct FrameContext {
 // Draws the frame into the framebuffer bound by the host. False, with
 // nothing drawn, when the input is no picture or the fields cannot be made.
 bool runFrame(FieldPipeline& fields, const FrameContext& context);
+
+// At instance creation, context current: one tiny draw of every program the
+// first frames of this output run (the field passes' and `mainProgram`), so
+// that a driver compiling at first draw does it now (ProgramWarmUp.h). The
+// GL state is as before afterwards; nothing of it is kept.
+void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, ffglex::FullscreenQuad& quad,
+                    bool bigOutput);
 
 }  // namespace pipeline

@@ -33,6 +33,11 @@ struct PassTable {
 
 struct SizeResult {
   Size size;
+  // What a host waits for before the series: creating the instance (code
+  // 18) and the first frame, when the plug-in's programs may still be
+  // compiling.
+  double instanceCreationMs = 0.0;
+  double firstFrameMs = 0.0;
   FrameTimes plugin;
   FrameTimes passThrough;
   std::optional<PassTable> passes;
@@ -95,9 +100,9 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
   const bool withPasses = options.has("passes");
   // Room for the first whole window to start up to 29 frames late.
   const long frameLimit = warmUp + frameCount + (withPasses ? kPassTimesWindow - 1 : 0);
-  if (!session.load(options.has("plugin") ? options.value("plugin") : defaultPluginPath(), failure) ||
-      !session.createInstance(size, failure))
-    return false;
+  if (!session.load(options.has("plugin") ? options.value("plugin") : defaultPluginPath(), failure)) return false;
+  if (!session.createInstance(size, failure)) return false;
+  result.instanceCreationMs = session.instantiationMilliseconds();
   PluginDescription description;
   std::vector<ParameterSetting> settings;
   if (!session.describe(description, failure) ||
@@ -146,6 +151,7 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
     copy.draw(frames.inputTexture().record());
     glFinish();
     const double copyMilliseconds = millisecondsSince(started);
+    if (frame == 0) result.firstFrameMs = pluginMilliseconds;
     pluginTimes.push_back(pluginMilliseconds);
     copyTimes.push_back(copyMilliseconds);
     if (withPasses) {
@@ -202,6 +208,10 @@ void printResults(const std::vector<SizeResult>& results, long frameCount, long 
     std::fprintf(out, "%-11s  %-19s  %-19s  %.1fx\n", size.c_str(), plugin, copy, result.ratio());
   }
   for (const SizeResult& result : results) {
+    std::fprintf(out, "%dx%d: instance creation %.2f ms, first frame %.2f ms\n", result.size.width, result.size.height,
+                 result.instanceCreationMs, result.firstFrameMs);
+  }
+  for (const SizeResult& result : results) {
     if (result.passes) printPassTable(result, frameCount, out);
   }
 }
@@ -220,6 +230,8 @@ void printJson(const std::vector<SizeResult>& results, const std::string& plugin
     entry["plugin_ms"] = {{"median", result.plugin.median}, {"p90", result.plugin.p90}};
     entry["passthrough_ms"] = {{"median", result.passThrough.median}, {"p90", result.passThrough.p90}};
     entry["ratio"] = result.ratio();
+    entry["instance_creation_ms"] = result.instanceCreationMs;
+    entry["first_frame_ms"] = result.firstFrameMs;
     if (result.passes) {
       nlohmann::ordered_json milliseconds;
       nlohmann::ordered_json shares;
@@ -311,6 +323,10 @@ std::string benchUsage() {
          "pass-through copy through the same host path, the built-in performer as input,\n"
          "every frame ended with glFinish; median and 90th percentile over N frames\n"
          "(default 30) after the warm-up frames (default 5), and the ratio of the medians.\n"
+         "Then, per size, the milliseconds of creating the instance (code 18, the GL\n"
+         "context made before it not counted) and of its first frame, which pays for\n"
+         "whatever the plug-in left to compile (MESA_SHADER_CACHE_DISABLE=true shows the\n"
+         "cold cost on Mesa).\n"
          "\n"
          "--passes  also where the time goes: the plug-in runs with its pass timers on\n"
          "          (FX_PASS_TIMES) and each size gets a table of the GPU milliseconds of\n"

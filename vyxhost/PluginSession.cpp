@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 
 #include "vyxhost/PresetFile.h"
@@ -53,7 +54,9 @@ bool PluginSession::createInstance(Size viewport, Failure& failure) {
   if (!hostkit::HeadlessContext::loadHostGL(&error)) return failure.set(kExitRunFailed, "cannot load OpenGL: " + error);
   const HostViewport record{0, 0, static_cast<std::uint32_t>(viewport.width),
                             static_cast<std::uint32_t>(viewport.height)};
+  const auto started = std::chrono::steady_clock::now();
   pluginInstance = module->instantiate(record);
+  instantiationMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   if (!pluginInstance)
     return failure.set(kExitPluginUnusable, "plug-in " + pluginPath + " failed to create an instance");
   return true;

@@ -38,6 +38,10 @@ class PluginSession {
   // Ends the instance (code 19) and the library's prototype (code 2). Safe twice.
   void close();
 
+  // Wall milliseconds of the host call that created the instance (code 18),
+  // the context's creation not included.
+  double instantiationMilliseconds() const { return instantiationMs; }
+
   const hostkit::PluginLibrary& library() const { return *module; }
   hostkit::PluginInstance instance() const { return pluginInstance; }
   const std::string& path() const { return pluginPath; }
@@ -48,6 +52,7 @@ class PluginSession {
   std::unique_ptr<hostkit::HeadlessContext> context;
   hostkit::PluginInstance pluginInstance;
   bool initialised = false;
+  double instantiationMs = 0.0;
 };
 
 // Settings from --preset (first) and then every --set, resolved against the

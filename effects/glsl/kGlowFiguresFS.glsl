@@ -95,14 +95,24 @@ vec2 vor(vec2 q)
     return vec2(d1, d2);
 }
 
-// The common ending: blend with the untouched input by Mix, shade by
-// Volume_3D, and write guarded premultiplied colour.
+// The common ending: shade by Volume_3D, blend with the untouched input by
+// Mix, and write guarded premultiplied colour. A main program variant drawn
+// while Volume_3D is off or Mix is 1 leaves that step out (FX_VOLUME_3D,
+// FX_MIX); texts without the switches (the pre and state passes) keep both.
 vec4 finish(vec3 col, float alpha, vec2 uv)
 {
+    vec3 c = clamp(col, 0.0, 1.0);
+#if !defined(FX_VOLUME_3D) || FX_VOLUME_3D
+    c = vol3D(c, uv, Volume_3D);
+#endif
+    c = clamp(c, 0.0, 1.0);
+    float aa = clamp(alpha, 0.0, 1.0);
+#if !defined(FX_MIX) || FX_MIX
     vec4 o = srcPM(uv);
     vec3 orig = o.a > 1e-4 ? o.rgb / o.a : vec3(0.0);
-    vec3 c = mix(orig, clamp(vol3D(clamp(col, 0.0, 1.0), uv, Volume_3D), 0.0, 1.0), Mix);
-    float aa = mix(o.a, clamp(alpha, 0.0, 1.0), Mix);
+    c = mix(orig, c, Mix);
+    aa = mix(o.a, aa, Mix);
+#endif
     return safePM(vec4(c * aa, aa));
 }
 

@@ -289,6 +289,7 @@ class HostileEntryStateTest : public DriverFrameTest {
     return program;
   }
 
+ protected:
   HostObjects hostObjects;
   std::map<int, const hostkit::InputTexture*> figures;
 };
@@ -305,6 +306,26 @@ TEST_F(HostileEntryStateTest, DrawsAsFromTheInitialStateAndGivesTheStateBack) {
     instance.ReleaseGL();
     for (std::size_t frame = 0; frame < expected.size(); ++frame)
       EXPECT_EQ(firstDifference(drawn[frame], expected[frame]), "") << "frame " << frame;
+  }
+}
+
+// Instance creation draws each program once into a tiny target of its own
+// (so a driver that compiles at the first draw does it there): under
+// whatever the host left on, it leaves no GL error and every piece of the
+// host's state as it was.
+TEST_F(HostileEntryStateTest, InstanceCreationGivesTheStateBack) {
+  for (const HostileState& hostile : kHostileStates) {
+    SCOPED_TRACE(hostile.name);
+    output.bindAsHostOutput();
+    hostile.apply(hostObjects);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the host state itself is not valid GL";
+    const GLStateSnapshot before = GLStateSnapshot::take();
+    DriverTestEffect instance;
+    EXPECT_EQ(instance.SetUpGL(HostViewport{0, 0, kWidth, kHeight}), FF_SUCCESS);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    expectEveryPieceAsTheHostHadIt(before, GLStateSnapshot::take(), "instance creation");
+    resetHostState();
+    instance.ReleaseGL();
   }
 }
 

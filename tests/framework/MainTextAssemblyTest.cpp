@@ -54,10 +54,15 @@ const char kDeclarations[] =
 
 const char kAllOff[] = "#define FX_GENERIC_INERTIA 0\n#define FX_MAKE_3D 0\n#define FX_MOTION_REVEAL 0";
 
+// The variant's lines after the effect's three: the general variant keeps every block.
+const char kGeneralVariant[] =
+    "\n#define FX_INERTIA_PATH 3\n#define FX_STUDIO_3D 1\n#define FX_VOLUME_3D 1\n#define FX_REVEAL 1\n#define FX_MIX "
+    "1";
+
 struct MainSourceCase {
   const char* what;
   MainSwitches switches;
-  const char* defines;  // the three lines, up to the newline that opens the declarations
+  const char* defines;  // the effect's three lines; the general variant's follow them
   std::string parameterUniforms;
   const char* effect;
   const char* effectInMain;  // the effect as it stands between library and framework main
@@ -137,11 +142,65 @@ TEST_P(MainSource, IsTheChunksInOrder) {
   // itself. The library and the framework main keep reading i_uv itself.
   const std::string wrapper = RewriteSafeMath(kMainWrapFS);
   ASSERT_NE(wrapper.find("i_uv"), std::string::npos);
-  const std::string expected = kPreamble + c.parameterUniforms + c.defines + kDeclarations + kSafeMathFS +
-                               kLibraryRewritten + c.effectInMain + wrapper;
+  const std::string expected = kPreamble + c.parameterUniforms + c.defines + kGeneralVariant + kDeclarations +
+                               kSafeMathFS + kLibraryRewritten + c.effectInMain + wrapper;
   EXPECT_EQ(AssembleMainSource(parts), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainSource, ::testing::ValuesIn(kMainSourceCases));
+
+using pipeline::InertiaPath;
+using pipeline::MainVariant;
+
+struct VariantCase {
+  const char* what;
+  MainVariant variant;
+  const char* lines;  // the variant's lines, from the newline after FX_MOTION_REVEAL up to the declarations
+};
+
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.what; }
+
+const VariantCase kVariantCases[] = {
+    {"general", pipeline::kGeneralMainVariant, kGeneralVariant},
+    {"every block out",
+     {InertiaPath::Off, false, false, false, false},
+     "\n#define FX_INERTIA_PATH 0\n#define FX_STUDIO_3D 0\n#define FX_VOLUME_3D 0\n#define FX_REVEAL 0\n#define FX_MIX "
+     "0"},
+    {"inertia field, relief and reveal",
+     {InertiaPath::Field, true, false, true, false},
+     "\n#define FX_INERTIA_PATH 1\n#define FX_STUDIO_3D 1\n#define FX_VOLUME_3D 0\n#define FX_REVEAL 1\n#define FX_MIX "
+     "0"},
+    {"inertia disc, volume and mix",
+     {InertiaPath::Disc, false, true, false, true},
+     "\n#define FX_INERTIA_PATH 2\n#define FX_STUDIO_3D 0\n#define FX_VOLUME_3D 1\n#define FX_REVEAL 0\n#define FX_MIX "
+     "1"},
+};
+
+class VariantSource : public ::testing::TestWithParam<VariantCase> {};
+
+// Variants are one text with other define values: everything but the
+// variant's lines is the general program's text byte for byte, and the
+// effect's own switches stay as the effect set them.
+TEST_P(VariantSource, DiffersFromTheGeneralTextOnlyInItsDefineLines) {
+  const VariantCase& c = GetParam();
+  MainSourceParts parts;
+  parts.preamble = kPreamble;
+  parts.parameterUniforms = kUniforms;
+  parts.switches = {true, true, true};
+  parts.library = kLibrary;
+  parts.effectCode = kEffect;
+  const std::string general = AssembleMainSource(parts);
+  parts.variant = c.variant;
+  const std::string variant = AssembleMainSource(parts);
+
+  const std::string effectLines = "#define FX_GENERIC_INERTIA 1\n#define FX_MAKE_3D 1\n#define FX_MOTION_REVEAL 1";
+  const std::string head = kPreamble + kUniforms + effectLines;
+  ASSERT_EQ(variant.rfind(head + c.lines + kDeclarations, 0), 0u) << variant.substr(0, 600);
+  std::string asGeneral = variant;
+  asGeneral.replace(head.size(), std::string(c.lines).size(), kGeneralVariant);
+  EXPECT_EQ(asGeneral, general);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VariantSource, ::testing::ValuesIn(kVariantCases));
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include <string>
 
 #include "framework/ShaderAssembly.h"
+#include "pipeline/MainVariant.h"
 #include "tests/framework/OnePixelDraw.h"
 
 namespace {
 
 using fxassembly::MainSwitches;
+using pipeline::InertiaPath;
+using pipeline::MainVariant;
 
 // Stands in for the shared library: just the names the framework main uses.
 // inertiaD answers one displacement at the centre of the picture, around it,
@@ -46,7 +49,8 @@ const char kColourEffect[] = "uniform vec4 effectColour;\nvoid main() { fragColo
 // The scaffold's preamble and the parameter uniforms an effect with these
 // switches has: "Studio_3D" and the motion block exist only when switched on,
 // so a step that leaked out of its #if would not compile.
-std::string ComposeFragmentSource(const char* effect, const MainSwitches& switches) {
+std::string ComposeFragmentSource(const char* effect, const MainSwitches& switches,
+                                  const MainVariant& variant = pipeline::kGeneralMainVariant) {
   const std::string preamble =
       "#version 410 core\nout vec4 fragColor;\nuniform vec2 resolution;\nuniform float time;\n"
       "in vec2 i_uv;\nuniform sampler2D inputTexture;\n";
@@ -58,6 +62,7 @@ std::string ComposeFragmentSource(const char* effect, const MainSwitches& switch
   parts.preamble = preamble;
   parts.parameterUniforms = uniforms;
   parts.switches = switches;
+  parts.variant = variant;
   parts.library = kStandInLibrary;
   parts.effectCode = effect;
   return fxassembly::AssembleMainSource(parts);
@@ -83,6 +88,7 @@ struct WrapperCase {
   MainSwitches switches;
   Uniforms uniforms;
   std::array<float, 4> expected;
+  MainVariant variant = pipeline::kGeneralMainVariant;
 };
 
 // The texel centre gives vUV = (0.5, 0.5); with maxUV = (0.5, 0.5) that is
@@ -224,6 +230,58 @@ const WrapperCase kWrapperCases[] = {
        return u;
      }(),
      kInput},
+    // Variants: a block left out does nothing whatever its uniforms say; a
+    // single inertia path ignores fxInertiaPre.
+    {"a variant without inertia leaves the coordinate",
+     kCoordinateEffect,
+     kInertiaOnly,
+     Inertia(1.0f, 0.01f, 0.0f),
+     {0.25f, 0.25f, 0.25f, 1.0f},
+     {InertiaPath::Off, true, true, true, true}},
+    {"the field variant reads the inertia field",
+     kCoordinateEffect,
+     kInertiaOnly,
+     [] {
+       Uniforms u = InertiaFromField(0.01f, -0.006f);
+       u.inertiaPre = 0.0f;
+       return u;
+     }(),
+     {0.245f, 0.253f, 0.25f, 1.0f},
+     {InertiaPath::Field, true, true, true, true}},
+    {"the disc variant weighs the disc",
+     kCoordinateEffect,
+     kInertiaOnly,
+     [] {
+       Uniforms u = InertiaTaps(1, 0.05f);
+       u.inertiaPre = 1.0f;
+       return u;
+     }(),
+     {0.245f, 0.25f, 0.25f, 1.0f},
+     {InertiaPath::Disc, true, true, true, true}},
+    {"a variant without relief",
+     kColourEffect,
+     kAllOn,
+     Relief(0.5f, kGrey),
+     kGrey,
+     {InertiaPath::Off, false, true, true, true}},
+    {"a variant with relief",
+     kColourEffect,
+     kAllOn,
+     Relief(0.5f, kGrey),
+     {0.45f, 0.3f, 0.35f, 1.0f},
+     {InertiaPath::Off, true, false, false, false}},
+    {"a variant without reveal",
+     kColourEffect,
+     kAllOn,
+     Reveal(1.0f, 1.0f, 0.0f),
+     kGrey,
+     {InertiaPath::Off, true, true, false, true}},
+    {"a variant with reveal",
+     kColourEffect,
+     kAllOn,
+     Reveal(1.0f, 1.0f, 0.0f),
+     kInput,
+     {InertiaPath::Off, false, false, true, false}},
 };
 
 class MainWrapperOnGL : public frameworktest::OnePixelDraw {
@@ -253,7 +311,7 @@ class MainWrapperOnGL : public frameworktest::OnePixelDraw {
         2, 2, {0.0f, 0.0f, 0.0f, 1.0f, x, y, 0.0f, 1.0f, x, y, 0.0f, 1.0f, x, y, 0.0f, 1.0f});
     std::array<float, 4> result = {-1.0f, -1.0f, -1.0f, -1.0f};
     ffglex::ShaderProgram program;
-    const std::string fragment = ComposeFragmentSource(c.effect, c.switches);
+    const std::string fragment = ComposeFragmentSource(c.effect, c.switches, c.variant);
     EXPECT_TRUE(program.compile(frameworktest::kEffectVertexShader, fragment.c_str())) << c.what;
     if (program.isReady()) {
       result = draw(program,
@@ -297,13 +355,69 @@ TEST_P(MainWrapperCases, WritesTheExpectedTexel) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainWrapperCases, ::testing::ValuesIn(kWrapperCases));
 
-TEST_F(MainWrapperOnGL, EverySwitchCombinationCompiles) {
+// At the edges of each run-time test, the variant the driver chooses draws
+// the texel the general program draws.
+struct EdgeCase {
+  const char* what;
+  const char* effect;
+  Uniforms uniforms;
+};
+
+const EdgeCase kEdgeCases[] = {
+    {"Inertia exactly 0", kCoordinateEffect, Inertia(0.0f, 0.01f, 0.0f)},
+    {"Inertia just above 0", kCoordinateEffect, Inertia(1e-6f, 0.01f, 0.0f)},
+    {"Inertia from the field", kCoordinateEffect, InertiaFromField(0.01f, -0.006f)},
+    {"Studio_3D at 0.001", kColourEffect, Relief(0.001f, kGrey)},
+    {"Studio_3D just above 0.001", kColourEffect, Relief(0.0011f, kGrey)},
+    {"Motion_Mode at 0.5", kColourEffect, Reveal(0.5f, 1.0f, 0.0f)},
+    {"Motion at 0.001", kColourEffect, Reveal(1.0f, 0.001f, 0.0f)},
+    {"Motion just above 0.001", kColourEffect, Reveal(1.0f, 0.0011f, 0.0f)},
+    {"reveal field missing", kColourEffect, RevealMissing()},
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.what; }
+
+class MainVariantEdges : public MainWrapperOnGL, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(MainVariantEdges, TheChosenVariantDrawsAsTheGeneralProgram) {
+  const EdgeCase& c = GetParam();
+  pipeline::FrameParams params;
+  params.inertia = c.uniforms.inertia;
+  params.studio3D = c.uniforms.studio3D;
+  params.motionMode = c.uniforms.motionMode;
+  params.motion = c.uniforms.motion;
+  pipeline::MainVariantState state;
+  state.genericInertia = true;
+  state.motionReveal = true;
+  state.bigOutput = c.uniforms.inertiaPre > 0.5f;
+  state.revealFieldReady = c.uniforms.revealMissing < 0.5f;
+  const MainVariant chosen = pipeline::chooseMainVariant(params, state);
+  ASSERT_NE(pipeline::mainVariantIndex(chosen), pipeline::mainVariantIndex(pipeline::kGeneralMainVariant));
+
+  const std::array<float, 4> general = run({c.what, c.effect, kAllOn, c.uniforms, {}});
+  const std::array<float, 4> variant = run({c.what, c.effect, kAllOn, c.uniforms, {}, chosen});
+  ASSERT_GE(general[3], 0.0f) << "the general program did not draw";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(variant[i], general[i]) << c.what << ", component " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainVariantEdges, ::testing::ValuesIn(kEdgeCases));
+
+TEST_F(MainWrapperOnGL, EverySwitchCombinationAndVariantCompiles) {
   for (int bits = 0; bits < 8; ++bits) {
     const MainSwitches switches{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
     ffglex::ShaderProgram program;
     const std::string fragment = ComposeFragmentSource(kColourEffect, switches);
     EXPECT_TRUE(program.compile(frameworktest::kEffectVertexShader, fragment.c_str()))
         << "inertia " << switches.genericInertia << ", 3D " << switches.make3D << ", reveal " << switches.motionReveal;
+    program.release();
+  }
+  for (int index = 0; index < pipeline::kSpecialisedMainVariantCount; ++index) {
+    const MainVariant variant{static_cast<InertiaPath>(index / 16), (index & 8) != 0, (index & 4) != 0,
+                              (index & 2) != 0, (index & 1) != 0};
+    ASSERT_EQ(pipeline::mainVariantIndex(variant), index);
+    ffglex::ShaderProgram program;
+    const std::string fragment = ComposeFragmentSource(kColourEffect, kAllOn, variant);
+    EXPECT_TRUE(program.compile(frameworktest::kEffectVertexShader, fragment.c_str())) << "variant " << index;
     program.release();
   }
 }

@@ -22,6 +22,12 @@ TEST(BenchCommand, PrintsPluginAndPassThroughFiguresAndTheirRatio) {
   EXPECT_NE(run.out.find("3 frames after 1 warm-up frames"), std::string::npos);
   EXPECT_GE(std::stod(figures[3]), std::stod(figures[2])) << "90th percentile below the median";
   EXPECT_GE(std::stod(figures[5]), std::stod(figures[4])) << "90th percentile below the median";
+  // What a host waits for before the first picture.
+  const std::regex startUp(R"((^|\n)32x18: instance creation (\d+\.\d\d) ms, first frame (\d+\.\d\d) ms\n)");
+  std::smatch startUpFigures;
+  ASSERT_TRUE(std::regex_search(run.out, startUpFigures, startUp)) << run.out;
+  EXPECT_GT(std::stod(startUpFigures[2]), 0.0);
+  EXPECT_GT(std::stod(startUpFigures[3]), 0.0);
 }
 
 TEST(BenchCommand, JsonHasOneEntryPerSizeInOrder) {
@@ -44,6 +50,8 @@ TEST(BenchCommand, JsonHasOneEntryPerSizeInOrder) {
     EXPECT_GE(size["plugin_ms"]["p90"].get<double>(), plugin);
     EXPECT_GE(size["passthrough_ms"]["p90"].get<double>(), copy);
     EXPECT_DOUBLE_EQ(size["ratio"].get<double>(), plugin / copy);
+    EXPECT_GT(size["instance_creation_ms"].get<double>(), 0.0);
+    EXPECT_GT(size["first_frame_ms"].get<double>(), 0.0);
   }
 }
 
