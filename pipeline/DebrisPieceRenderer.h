@@ -12,6 +12,7 @@
 // fallback: when a program here fails to build or a target cannot be made,
 // ensure() answers false and the caller draws with the loop.
 #include <array>
+#include <cstddef>
 
 #include "gl/FullscreenQuad.h"
 #include "gl/RenderTarget.h"
