@@ -65,4 +65,39 @@ void ScopedVertexArrayBinding::endScope() {
   glBindVertexArray(0);
 }
 
+namespace {
+
+GLenum indexedEnum(GLenum query, GLuint index) {
+  GLint value = 0;
+  glGetIntegeri_v(query, index, &value);
+  return static_cast<GLenum>(value);
+}
+
+}  // namespace
+
+ScopedDrawBufferBlend::ScopedDrawBufferBlend(GLuint buffer, const BlendMode& mode) : buffer(buffer) {
+  wasEnabled = glIsEnabledi(GL_BLEND, buffer);
+  previous.equationRGB = indexedEnum(GL_BLEND_EQUATION_RGB, buffer);
+  previous.equationAlpha = indexedEnum(GL_BLEND_EQUATION_ALPHA, buffer);
+  previous.srcRGB = indexedEnum(GL_BLEND_SRC_RGB, buffer);
+  previous.dstRGB = indexedEnum(GL_BLEND_DST_RGB, buffer);
+  previous.srcAlpha = indexedEnum(GL_BLEND_SRC_ALPHA, buffer);
+  previous.dstAlpha = indexedEnum(GL_BLEND_DST_ALPHA, buffer);
+  glEnablei(GL_BLEND, buffer);
+  glBlendEquationSeparatei(buffer, mode.equationRGB, mode.equationAlpha);
+  glBlendFuncSeparatei(buffer, mode.srcRGB, mode.dstRGB, mode.srcAlpha, mode.dstAlpha);
+}
+ScopedDrawBufferBlend::~ScopedDrawBufferBlend() { endScope(); }
+void ScopedDrawBufferBlend::endScope() {
+  if (!armed) return;
+  armed = false;
+  glBlendEquationSeparatei(buffer, previous.equationRGB, previous.equationAlpha);
+  glBlendFuncSeparatei(buffer, previous.srcRGB, previous.dstRGB, previous.srcAlpha, previous.dstAlpha);
+  if (wasEnabled) {
+    glEnablei(GL_BLEND, buffer);
+  } else {
+    glDisablei(GL_BLEND, buffer);
+  }
+}
+
 }  // namespace ffglex

@@ -1,8 +1,8 @@
 #pragma once
 // Guards that set one piece of GL state and put it back when their scope ends
-// (or at endScope(), after which they are disarmed). Only the framebuffer
-// guard restores what was bound before; the others restore the nothing-bound
-// state, which is what every pass of the plug-in leaves behind.
+// (or at endScope(), after which they are disarmed). Only the framebuffer and
+// blend guards restore what was set before; the others restore the
+// nothing-bound state, which is what every pass of the plug-in leaves behind.
 #include "gl/GL.h"
 
 namespace ffglex {
@@ -103,6 +103,35 @@ class ScopedVertexArrayBinding {
   void endScope();
 
  private:
+  bool armed = true;
+};
+
+// How one draw buffer blends: equations and factors for colour and alpha.
+// Factors do not count for GL_MIN and GL_MAX.
+struct BlendMode {
+  GLenum equationRGB = GL_FUNC_ADD;
+  GLenum equationAlpha = GL_FUNC_ADD;
+  GLenum srcRGB = GL_ONE;
+  GLenum dstRGB = GL_ZERO;
+  GLenum srcAlpha = GL_ONE;
+  GLenum dstAlpha = GL_ZERO;
+};
+
+// Blending switched on for draw buffer `buffer` of the bound framebuffer with
+// `mode`; that buffer's switch, equations and factors as they were come back
+// afterwards, so one guard per buffer gives each its own blend.
+class ScopedDrawBufferBlend {
+ public:
+  ScopedDrawBufferBlend(GLuint buffer, const BlendMode& mode);
+  ~ScopedDrawBufferBlend();
+  ScopedDrawBufferBlend(const ScopedDrawBufferBlend&) = delete;
+  ScopedDrawBufferBlend& operator=(const ScopedDrawBufferBlend&) = delete;
+  void endScope();
+
+ private:
+  GLuint buffer;
+  GLboolean wasEnabled = GL_FALSE;
+  BlendMode previous;
   bool armed = true;
 };
 

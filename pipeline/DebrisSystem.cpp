@@ -33,11 +33,6 @@ constexpr GLuint kRenderFxUnit = 0;
 constexpr GLuint kRenderAtlasUnit = 1;
 constexpr GLuint kRenderStage0Unit = 2;  // stages 0..3 on units 2..5
 
-void setMaterialUniforms(ffglex::ShaderProgram& program, const DebrisMaterial& material) {
-  for (const DebrisMaterialField& field : debrisMaterialFloats) program.setFloat(field.name, material.*field.value);
-  program.setInt("mShape", material.mShape);
-}
-
 // The same seed serves the four stage passes of a frame, so all four make
 // the same decisions for every piece.
 float frameSeed(int counter) { return static_cast<float>(counter % 9973) * 0.61803f + 1.0f; }
@@ -141,7 +136,7 @@ void DebrisSystem::simulate(ffglex::FullscreenQuad& quad, const Inputs& inputs) 
   simProgram.setInt("motionTex", kSimMotionUnit);
   simProgram.setInt("s3Tex", kSimStage3Unit);
   simProgram.setFloat("useMotion", inputs.useMotion ? 1.0f : 0.0f);
-  setMaterialUniforms(simProgram, material);
+  setDebrisMaterialUniforms(simProgram, material);
   // "Collide" scales the material's own collision strength.
   simProgram.setFloat("mCollide", inputs.collide * material.mCollide);
   simProgram.setFloat("mFloor", inputs.ground);
@@ -178,6 +173,29 @@ void DebrisSystem::buildAtlas(ffglex::FullscreenQuad& quad) {
 void DebrisSystem::drawPieces(ffglex::FullscreenQuad& quad, int row, float lastDt,
                               const std::array<GLint, 4>& hostViewport) {
   const DebrisMaterial& material = debrisMaterials[static_cast<std::size_t>(row)];
+  // The reference program holds the frame's material whichever form draws,
+  // so what it would draw with can be read off it at any time.
+  {
+    ffglex::ScopedProgramUse use(renderProgram.programId());
+    setDebrisMaterialUniforms(renderProgram, material);
+  }
+  if (!loopRenderer && pieceRenderer.ensure(hostViewport[2], hostViewport[3], debrisShapeVariant(material.mShape))) {
+    DebrisPieceRenderer::Inputs inputs;
+    inputs.picture = fxPicture().texture();
+    inputs.atlas = atlas[index].texture();
+    for (int stage = 0; stage < kDebrisStages; ++stage) inputs.stages[stage] = state[index][stage].texture();
+    inputs.material = &material;
+    inputs.lastDt = lastDt;
+    inputs.aspect = aspect();
+    inputs.time = time;
+    pieceRenderer.draw(quad, inputs, hostViewport);
+    return;
+  }
+  drawPiecesWithLoop(quad, lastDt, hostViewport);
+}
+
+void DebrisSystem::drawPiecesWithLoop(ffglex::FullscreenQuad& quad, float lastDt,
+                                      const std::array<GLint, 4>& hostViewport) {
   glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]);
   ffglex::ScopedProgramUse use(renderProgram.programId());
   ScopedUnitTexture picture(kRenderFxUnit, fxPicture().texture());
@@ -195,7 +213,6 @@ void DebrisSystem::drawPieces(ffglex::FullscreenQuad& quad, int row, float lastD
   renderProgram.setFloat("lastDt", lastDt);
   renderProgram.setFloat("aspect", aspect());
   renderProgram.setFloat("ptime", time);
-  setMaterialUniforms(renderProgram, material);
   quad.draw();
 }
 
@@ -206,6 +223,7 @@ void DebrisSystem::release() {
   buildFailed = false;
   ffglex::releaseShared(fxTarget);
   releaseStateTargets();
+  pieceRenderer.release();
   index = 0;
   width = height = 0;
 }

@@ -18,6 +18,7 @@
 
 #include "gl/SharedRenderTarget.h"
 #include "pipeline/DebrisMaterials.h"
+#include "pipeline/DebrisPieceRenderer.h"
 #include "pipeline/PassCommon.h"
 
 extern const char kDebrisSimFS[];
@@ -76,7 +77,9 @@ class DebrisSystem : public PassUnit {
 
   // The three steps of draw(), for tests that look at one of them.
   // simulate writes the other set; buildAtlas writes the other atlas and then
-  // makes that set the newest; drawPieces reads the newest set.
+  // makes that set the newest; drawPieces reads the newest set. drawPieces
+  // draws with the per-piece renderer unless loopRenderer is set or that
+  // renderer cannot be made; then with the loop.
   void simulate(ffglex::FullscreenQuad& quad, const Inputs& inputs);
   void buildAtlas(ffglex::FullscreenQuad& quad);
   void drawPieces(ffglex::FullscreenQuad& quad, int row, float lastDt, const std::array<GLint, 4>& hostViewport);
@@ -93,6 +96,9 @@ class DebrisSystem : public PassUnit {
   float aspect() const;
 
   DebrisProgramSources sources;
+  // Draws the pieces with the loop over all 96 of them at every pixel: the
+  // reference form, the same picture at many times the cost.
+  bool loopRenderer = false;
 
   ffglex::ShaderProgram simProgram{"debris simulation"};
   ffglex::ShaderProgram renderProgram{"debris render"};
@@ -104,6 +110,8 @@ class DebrisSystem : public PassUnit {
   ffglex::SharedRenderTarget fxTarget;
   ffglex::RenderTarget state[2][kDebrisStages];
   ffglex::RenderTarget atlas[2];
+  // Made on the first frame that draws with it, released with the rest.
+  DebrisPieceRenderer pieceRenderer;
   int index = 0;  // the set that holds the newest state and atlas
   int width = 0;  // size of the picture in use
   int height = 0;
@@ -114,6 +122,7 @@ class DebrisSystem : public PassUnit {
   bool buildPrograms();
   bool makeStateTargets();
   void releaseStateTargets();
+  void drawPiecesWithLoop(ffglex::FullscreenQuad& quad, float lastDt, const std::array<GLint, 4>& hostViewport);
 };
 
 }  // namespace pipeline

@@ -1,0 +1,214 @@
+#include "pipeline/DebrisPieceRenderer.h"
+
+#include <string>
+
+#include "gl/ScopedGuards.h"
+#include "pipeline/DebrisSystem.h"
+#include "pipeline/PassCommon.h"
+
+namespace pipeline {
+
+static_assert(std::tuple_size<decltype(DebrisPieceRenderer::Inputs::stages)>::value == kDebrisStages,
+              "one texture per state stage");
+
+namespace {
+
+// Float accumulators: the running sums keep the loop's precision, and sums
+// above 1 or below 0 (a bright glow, an over-bright piece) survive to the
+// composite that clamps them as the loop does.
+constexpr GLenum kAccumulatorFormat = GL_RGBA32F;
+
+// Texture units of the accumulation draws.
+constexpr GLuint kPictureUnit = 0;
+constexpr GLuint kAtlasUnit = 1;
+constexpr GLuint kStage0Unit = 2;  // stages 0..3 on units 2..5
+
+// Texture units of the composite.
+constexpr GLuint kCompositePictureUnit = 0;
+constexpr GLuint kCompositeAccumulatorUnit = 1;  // accumulators 0..3 on units 1..4
+
+// dst = src + dst (1 - src alpha): the loop's "c + front * (1 - c.a)".
+constexpr ffglex::BlendMode kOver{GL_FUNC_ADD, GL_FUNC_ADD,           GL_ONE, GL_ONE_MINUS_SRC_ALPHA,
+                                  GL_ONE,      GL_ONE_MINUS_SRC_ALPHA};
+// Glow added up; the alpha holds the floor shadow, the largest of all pieces.
+constexpr ffglex::BlendMode kGlowAndShadow{GL_FUNC_ADD, GL_MAX, GL_ONE, GL_ONE, GL_ONE, GL_ONE};
+constexpr ffglex::BlendMode kGlow{GL_FUNC_ADD, GL_FUNC_ADD, GL_ONE, GL_ONE, GL_ONE, GL_ONE};
+constexpr ffglex::BlendMode kAccumulatorBlends[DebrisPieceRenderer::kAccumulators] = {kOver, kOver, kGlowAndShadow,
+                                                                                      kGlow};
+
+// The piece fragment program of one shape: the shape as a define after the
+// version line.
+std::string pieceFragmentSource(int shapeVariant) {
+  std::string source = kDebrisPieceFS;
+  const std::size_t afterVersion = source.find('\n') + 1;
+  source.insert(afterVersion, "#define PIECE_SHAPE " + std::to_string(shapeVariant) + "\n");
+  return source;
+}
+
+void bindStateUniforms(ffglex::ShaderProgram& program) {
+  program.setInt("s0Tex", kStage0Unit + 0);
+  program.setInt("s1Tex", kStage0Unit + 1);
+  program.setInt("s2Tex", kStage0Unit + 2);
+  program.setInt("s3Tex", kStage0Unit + 3);
+}
+
+}  // namespace
+
+void setDebrisMaterialUniforms(ffglex::ShaderProgram& program, const DebrisMaterial& material) {
+  for (const DebrisMaterialField& field : debrisMaterialFloats) program.setFloat(field.name, material.*field.value);
+  program.setInt("mShape", material.mShape);
+}
+
+int debrisShapeVariant(int mShape) {
+  return mShape >= 0 && mShape < DebrisPieceRenderer::kShapeVariants ? mShape : DebrisPieceRenderer::kShapeVariants - 1;
+}
+
+bool DebrisPieceRenderer::ensure(int outputWidth, int outputHeight, int shapeVariant) {
+  if (!buildPrograms(shapeVariant)) return false;
+  if (outputWidth == width && outputHeight == height && accumulationFramebuffer) return true;
+  if (outputWidth == failedWidth && outputHeight == failedHeight) return false;
+  releaseTargets();
+  if (makeTargets(outputWidth, outputHeight)) return true;
+  failedWidth = outputWidth;
+  failedHeight = outputHeight;
+  return false;
+}
+
+bool DebrisPieceRenderer::buildPrograms(int shapeVariant) {
+  if (buildFailed) return false;
+  ffglex::ShaderProgram& pieces = piecePrograms[static_cast<std::size_t>(shapeVariant)];
+  if (shadowProgram.isReady() && compositeProgram.isReady() && pieces.isReady()) return true;
+  if ((shadowProgram.isReady() || shadowProgram.compile(kDebrisShadowVS, kDebrisShadowFS)) &&
+      (compositeProgram.isReady() || buildFieldProgram(compositeProgram, kDebrisCompositeFS)) &&
+      pieces.compile(kDebrisPieceVS, pieceFragmentSource(shapeVariant))) {
+    return true;
+  }
+  shadowProgram.release();
+  compositeProgram.release();
+  for (ffglex::ShaderProgram& program : piecePrograms) program.release();
+  buildFailed = true;
+  return false;
+}
+
+// All four and their framebuffer or none.
+bool DebrisPieceRenderer::makeTargets(int targetWidth, int targetHeight) {
+  for (ffglex::RenderTarget& target : accumulators) {
+    if (!target.allocate(targetWidth, targetHeight, kAccumulatorFormat)) {
+      releaseTargets();
+      return false;
+    }
+  }
+  glGenFramebuffers(1, &accumulationFramebuffer);
+  if (!accumulationFramebuffer) {
+    releaseTargets();
+    return false;
+  }
+  GLenum status = 0;
+  {
+    ffglex::ScopedFramebufferBinding binding(accumulationFramebuffer, true);
+    GLenum drawBuffers[kAccumulators];
+    for (int i = 0; i < kAccumulators; ++i) {
+      drawBuffers[i] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, drawBuffers[i], GL_TEXTURE_2D,
+                             accumulators[static_cast<std::size_t>(i)].texture(), 0);
+    }
+    glDrawBuffers(kAccumulators, drawBuffers);
+    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  }
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    releaseTargets();
+    return false;
+  }
+  width = targetWidth;
+  height = targetHeight;
+  return true;
+}
+
+void DebrisPieceRenderer::releaseTargets() {
+  if (accumulationFramebuffer) {
+    glDeleteFramebuffers(1, &accumulationFramebuffer);
+    accumulationFramebuffer = 0;
+  }
+  for (ffglex::RenderTarget& target : accumulators) target.release();
+  width = height = 0;
+}
+
+void DebrisPieceRenderer::release() {
+  shadowProgram.release();
+  compositeProgram.release();
+  for (ffglex::ShaderProgram& program : piecePrograms) program.release();
+  buildFailed = false;
+  releaseTargets();
+  failedWidth = failedHeight = 0;
+}
+
+void DebrisPieceRenderer::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs,
+                               const std::array<GLint, 4>& hostViewport) {
+  accumulate(quad, inputs, debrisShapeVariant(inputs.material->mShape));
+  composite(quad, inputs, hostViewport);
+}
+
+void DebrisPieceRenderer::accumulate(ffglex::FullscreenQuad& quad, const Inputs& inputs, int shapeVariant) {
+  ffglex::ScopedFramebufferBinding framebuffer(accumulationFramebuffer, true);
+  glViewport(0, 0, width, height);
+  const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int i = 0; i < kAccumulators; ++i) glClearBufferfv(GL_COLOR, i, transparent);
+
+  ffglex::ScopedDrawBufferBlend front(0, kAccumulatorBlends[0]);
+  ffglex::ScopedDrawBufferBlend back(1, kAccumulatorBlends[1]);
+  ffglex::ScopedDrawBufferBlend glowFront(2, kAccumulatorBlends[2]);
+  ffglex::ScopedDrawBufferBlend glowBack(3, kAccumulatorBlends[3]);
+  ScopedUnitTexture picture(kPictureUnit, inputs.picture);
+  ScopedUnitTexture tiles(kAtlasUnit, inputs.atlas);
+  ScopedUnitTexture stage0(kStage0Unit + 0, inputs.stages[0]);
+  ScopedUnitTexture stage1(kStage0Unit + 1, inputs.stages[1]);
+  ScopedUnitTexture stage2(kStage0Unit + 2, inputs.stages[2]);
+  ScopedUnitTexture stage3(kStage0Unit + 3, inputs.stages[3]);
+  // The quad's corners (its vUV) become each piece's corners.
+  ffglex::ScopedVertexArrayBinding corners(quad.vertexArrayName());
+  const float targetWidth = static_cast<float>(width);
+  const float targetHeight = static_cast<float>(height);
+
+  // Shadows and pieces write different channels (the other outputs are
+  // zero, which every blend leaves as it was), so their order is free.
+  {
+    ffglex::ScopedProgramUse use(shadowProgram.programId());
+    bindStateUniforms(shadowProgram);
+    shadowProgram.setFloat("aspect", inputs.aspect);
+    shadowProgram.setVec2("targetSize", targetWidth, targetHeight);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kDebrisPieces);
+  }
+  ffglex::ShaderProgram& pieces = piecePrograms[static_cast<std::size_t>(shapeVariant)];
+  ffglex::ScopedProgramUse use(pieces.programId());
+  bindStateUniforms(pieces);
+  pieces.setInt("fxTex", kPictureUnit);
+  pieces.setInt("atlasTex", kAtlasUnit);
+  pieces.setFloat("lastDt", inputs.lastDt);
+  pieces.setFloat("aspect", inputs.aspect);
+  pieces.setFloat("ptime", inputs.time);
+  pieces.setVec2("targetSize", targetWidth, targetHeight);
+  setDebrisMaterialUniforms(pieces, *inputs.material);
+  // Instances are drawn in order, and blending follows primitive order: piece
+  // i + 1 lies over piece i as in the loop.
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kDebrisPieces);
+}
+
+void DebrisPieceRenderer::composite(ffglex::FullscreenQuad& quad, const Inputs& inputs,
+                                    const std::array<GLint, 4>& hostViewport) {
+  glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]);
+  ffglex::ScopedProgramUse use(compositeProgram.programId());
+  ScopedUnitTexture picture(kCompositePictureUnit, inputs.picture);
+  ScopedUnitTexture front(kCompositeAccumulatorUnit + 0, accumulators[0].texture());
+  ScopedUnitTexture back(kCompositeAccumulatorUnit + 1, accumulators[1].texture());
+  ScopedUnitTexture glowFront(kCompositeAccumulatorUnit + 2, accumulators[2].texture());
+  ScopedUnitTexture glowBack(kCompositeAccumulatorUnit + 3, accumulators[3].texture());
+  compositeProgram.setInt("fxTex", kCompositePictureUnit);
+  compositeProgram.setInt("frontTex", kCompositeAccumulatorUnit + 0);
+  compositeProgram.setInt("backTex", kCompositeAccumulatorUnit + 1);
+  compositeProgram.setInt("glowFrontTex", kCompositeAccumulatorUnit + 2);
+  compositeProgram.setInt("glowBackTex", kCompositeAccumulatorUnit + 3);
+  compositeProgram.setVec2("viewportOrigin", static_cast<float>(hostViewport[0]), static_cast<float>(hostViewport[1]));
+  quad.draw();
+}
+
+}  // namespace pipeline
