@@ -30,8 +30,8 @@ struct FieldSwitches {
   PreSettings pre;
   StateSettings state;
   // Draw with the general forms kept as references (the general main
-  // program) instead of the specialised ones: FX_REFERENCE_PATH, for
-  // equivalence tests.
+  // program, the debris loop renderer) instead of the fast ones:
+  // FX_REFERENCE_PATH, for equivalence tests.
   bool referencePath = false;
 };
 

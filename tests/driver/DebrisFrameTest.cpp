@@ -4,6 +4,8 @@
 // release of the GL resources.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "tests/driver/DriverFrameFixture.h"
@@ -107,6 +109,25 @@ TEST_F(DebrisFrameTest, TheFirstActiveFrameMakesThreeProgramsAndTenTargetsWithEv
   for (float life : lives(debristest::readPieces(debris()))) ASSERT_EQ(life, 0.0f);
   // With every piece dead the renderer shows the effect's picture.
   expectGreyEverywhere("first active frame");
+}
+
+// FX_REFERENCE_PATH, read when an instance is built, keeps the loop
+// renderer: the per-piece renderer's accumulators are then never made.
+TEST_F(DebrisFrameTest, TheReferencePathDrawsThePiecesWithTheLoop) {
+  for (const bool reference : {false, true}) {
+    effect->ReleaseGL();
+    if (reference) setenv("FX_REFERENCE_PATH", "1", 1);
+    effect = std::make_unique<DriverTestEffect>(services());
+    const FFResult made = effect->SetUpGL(HostViewport{0, 0, kWidth, kHeight});
+    unsetenv("FX_REFERENCE_PATH");
+    ASSERT_EQ(made, FF_SUCCESS);
+    effect->setParam("Inertia", 0.0f);
+    switchDebris(kFragment, 1.0f);
+    ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
+    EXPECT_EQ(debris().loopRenderer, reference);
+    EXPECT_EQ(debris().pieceRenderer.accumulator(0).getWidth(), reference ? 0 : kWidth) << "reference " << reference;
+    expectGreyEverywhere(reference ? "reference path" : "fast path");
+  }
 }
 
 TEST_F(DebrisFrameTest, AtHalfScaleTheMainPassDrawsIntoTheDebrisPictureAndNoBlitRuns) {
