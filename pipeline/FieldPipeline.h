@@ -28,6 +28,9 @@ struct FieldSwitches {
   EchoSettings echo;
   PreSettings pre;
   StateSettings state;
+  // The effect's own code samples the motion field; without it the motion
+  // pass runs only on frames whose debris reads it.
+  bool effectReadsMotion = true;
 };
 
 // Fragment texts of the programs FieldPipeline::build makes, each paired with
