@@ -186,6 +186,8 @@ FFResult FXBase::InitEffect() {
   switches.echo = echoSettings;
   switches.pre = preSettings;
   switches.state = stateSettings;
+  switches.effectReadsMotion =
+      effectCode.find("motionAt") != std::string::npos || effectCode.find("motionField") != std::string::npos;
   pipeline::EffectPassSources effectPasses;
   if (preSettings.on || stateSettings.on) effectPasses.vertex = GetVertexText();
   if (preSettings.on)

@@ -35,11 +35,20 @@ void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bo
   warm.draw(maskPass.maskProgram, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}});
   warm.draw(maskPass.blurProgram, quad, GL_RGBA16F, {{"src", GL_RGBA16F}});
   warm.draw(maskPass.smoothProgram, quad, GL_RGBA16F, {{"curTex", GL_RGBA16F}, {"prevTex", GL_RGBA16F}});
-  if (switches.motionField) {
+  // Without an effect that reads it, the motion field waits for debris.
+  if (switches.motionField && switches.effectReadsMotion) {
     warm.draw(motionPass.program, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA16F}});
   }
-  warm.draw(physicsPass.program, quad, GL_RGBA16F,
-            {{"fieldTex", GL_RGBA16F}, {"physTex", GL_RGBA16F}, {"physVTex", GL_RGBA16F}});
+  // The physics field's usual form; the two-stage form only if that is not to be had.
+  if (physicsPass.ensureOneDrawPrograms()) {
+    warm.draw(physicsPass.gradientProgram, quad, GL_RGBA16F, {{"fieldTex", GL_RGBA16F}, {"physVTex", GL_RGBA16F}});
+    warm.drawIntoTwo(
+        physicsPass.oneDrawProgram, quad,
+        {{"fieldTex", GL_RGBA16F}, {"physTex", GL_RGBA16F}, {"physVTex", GL_RGBA16F}, {"gradTex", GL_RGBA16F}});
+  } else {
+    warm.draw(physicsPass.program, quad, GL_RGBA16F,
+              {{"fieldTex", GL_RGBA16F}, {"physTex", GL_RGBA16F}, {"physVTex", GL_RGBA16F}});
+  }
   // The once-per-frame low-pass runs for big outputs only.
   if (switches.genericInertia && bigOutput) warm.draw(inertiaPass.program, quad, GL_RGBA16F, {{"physTex", GL_RGBA16F}});
 }

@@ -33,6 +33,9 @@ struct FieldSwitches {
   // program, the debris loop renderer) instead of the fast ones:
   // FX_REFERENCE_PATH, for equivalence tests.
   bool referencePath = false;
+  // The effect's own code samples the motion field; without it the motion
+  // pass runs only on frames whose debris reads it.
+  bool effectReadsMotion = true;
 };
 
 // Fragment texts of the programs FieldPipeline::build makes, each paired with

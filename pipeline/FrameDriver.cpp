@@ -194,9 +194,11 @@ class FrameDriver {
   void runFieldsGroup() {
     fields.maskPass.draw(
         quad, {currentInput, maxUV, fieldTexel, maskMode(), params.lumaKey, params.edgeSmooth > 0.001f ? amin : 1.0f});
-    if (fields.switches.motionField) {
+    if (motionFieldRead()) {
       fields.motionPass.draw(quad, {currentInput, maxUV, fieldTexel, params.motionSens,
                                     decayPerFrame(params.motionDecay, fields.frameDt)});
+    } else if (fields.switches.motionField) {
+      fields.motionPass.pause();
     }
     const FrameInterval interval = nextFrameInterval(context.hostTime, fields.lastTime);
     fields.frameDt = interval.dt;
@@ -209,6 +211,13 @@ class FrameDriver {
     }
     restoreHostViewport();
     if (context.hooks) context.hooks->OnFieldsReady();
+  }
+
+  // The effect's own code, or the debris of this frame (its decision is the
+  // main group's, from the same parameters).
+  bool motionFieldRead() const {
+    if (!fields.switches.motionField) return false;
+    return fields.switches.effectReadsMotion || debrisWanted(debrisMaterialOption(params.material), params.debris);
   }
 
   // Full Frame scope makes the whole picture the figure.

@@ -18,15 +18,25 @@ void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, co
 }
 
 void MotionFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
+  // The history is from before the pause: comparing against it would read
+  // every change since then as this frame's motion.
+  if (!active) motion.clear();
+  active = true;
   drawMotion(program, quad, motion.next(),
              {inputs.input, motion.newest().texture(), inputs.maxUV, inputs.fieldTexel, inputs.sens, inputs.decay,
               motion.warmFlag()});
   motion.flip();
 }
 
+void MotionFieldPass::pause() {
+  active = false;
+  if (motion.warm > 0) --motion.warm;
+}
+
 void MotionFieldPass::release() {
   program.release();
   motion.release();
+  active = false;
 }
 
 }  // namespace pipeline

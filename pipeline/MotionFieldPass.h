@@ -1,6 +1,7 @@
 #pragma once
 // The motion field at field size: how much the picture changed, with a
-// decaying trail. Draw contract as in MaskFieldPass.h.
+// decaying trail. Drawn only on frames where something reads it. Draw
+// contract as in MaskFieldPass.h.
 #include "pipeline/PassCommon.h"
 #include "pipeline/TemporalPair.h"
 
@@ -31,13 +32,20 @@ class MotionFieldPass : public PassUnit {
   };
 
   bool ensure(int width, int height) { return motion.ensure(width, height, GL_RGBA16F); }
+  // Draws this frame's field. The first draw after a pause starts afresh:
+  // the trail from before is wiped and the warm-up restarts, as on a new field.
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
+  // A frame on which nothing reads the field: no draw. The warm-up still
+  // runs down with the frames, as every field's does; it restarts on resuming.
+  void pause();
   void release() override;
 
   GLuint motionField() const { return motion.newest().texture(); }
 
   ffglex::ShaderProgram program{"motion"};
   TemporalPair motion;
+  // Drew on the last frame.
+  bool active = false;
 };
 
 }  // namespace pipeline

@@ -2,15 +2,30 @@
 
 namespace pipeline {
 
+namespace {
+
+// Sampler units of the physics draws.
+constexpr GLuint kMaskFieldUnit = 0;
+constexpr GLuint kPhysUnit = 1;
+constexpr GLuint kPhysVelUnit = 2;
+constexpr GLuint kGradientUnit = 3;
+
+// The gradient target's border: the flow window reaches three texels past
+// the field, and one texel of derivatives beyond the edge is enough for
+// clamp-to-edge to give what the window would read there.
+constexpr int kGradientPadding = 1;
+
+}  // namespace
+
 void drawPhysics(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                  const PhysicsStageInputs& inputs) {
   ScopedTargetPass pass(program, out);
-  ScopedUnitTexture field(0, inputs.maskField);
-  ScopedUnitTexture phys(1, inputs.phys);
-  ScopedUnitTexture physVel(2, inputs.physVel);
-  program.setInt("fieldTex", 0);
-  program.setInt("physTex", 1);
-  program.setInt("physVTex", 2);
+  ScopedUnitTexture field(kMaskFieldUnit, inputs.maskField);
+  ScopedUnitTexture phys(kPhysUnit, inputs.phys);
+  ScopedUnitTexture physVel(kPhysVelUnit, inputs.physVel);
+  program.setInt("fieldTex", kMaskFieldUnit);
+  program.setInt("physTex", kPhysUnit);
+  program.setInt("physVTex", kPhysVelUnit);
   program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
   program.setFloat("dt", inputs.dt);
   program.setFloat("warm", inputs.warm);
@@ -19,34 +34,118 @@ void drawPhysics(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, c
   quad.draw();
 }
 
+void drawSignalGradients(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                         const SignalGradientInputs& inputs) {
+  ScopedTargetPass pass(program, out);
+  ScopedUnitTexture field(kMaskFieldUnit, inputs.maskField);
+  ScopedUnitTexture physVel(kPhysVelUnit, inputs.physVel);
+  program.setInt("fieldTex", kMaskFieldUnit);
+  program.setInt("physVTex", kPhysVelUnit);
+  quad.draw();
+}
+
+void drawPhysicsOneDraw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const TwoTargetFramebuffer& out,
+                        const PhysicsOneDrawInputs& inputs) {
+  ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
+  ffglex::ScopedProgramUse use(program.programId());
+  glViewport(0, 0, out.getWidth(), out.getHeight());
+  ScopedUnitTexture field(kMaskFieldUnit, inputs.maskField);
+  ScopedUnitTexture phys(kPhysUnit, inputs.phys);
+  ScopedUnitTexture physVel(kPhysVelUnit, inputs.physVel);
+  ScopedUnitTexture gradients(kGradientUnit, inputs.gradients);
+  program.setInt("fieldTex", kMaskFieldUnit);
+  program.setInt("physTex", kPhysUnit);
+  program.setInt("physVTex", kPhysVelUnit);
+  program.setInt("gradTex", kGradientUnit);
+  program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
+  program.setFloat("dt", inputs.dt);
+  program.setFloat("warm", inputs.warm);
+  program.setFloat("inertia", inputs.inertia);
+  quad.draw();
+}
+
 bool PhysicsPass::ensure(int width, int height) {
   // The spring and its velocity start at rest together: when one pair must
-  // be made, both are.
+  // be made, both are (and the framebuffers that write them).
   if (!phys.matches(width, height, GL_RGBA16F) || !physVel.matches(width, height, GL_RGBA16F)) {
+    releaseOneDrawTargets();
     phys.release();
     physVel.release();
   }
-  return phys.ensure(width, height, GL_RGBA16F) && physVel.ensure(width, height, GL_RGBA16F);
+  if (!phys.ensure(width, height, GL_RGBA16F) || !physVel.ensure(width, height, GL_RGBA16F)) return false;
+  // The two-stage form stands in when the one-draw form is not to be had.
+  if (ensureOneDrawPrograms()) ensureOneDrawTargets(width, height);
+  return true;
+}
+
+bool PhysicsPass::ensureOneDrawPrograms() {
+  if (gradientProgram.isReady() && oneDrawProgram.isReady()) return true;
+  if (oneDrawBuildFailed) return false;
+  if (buildFieldProgram(gradientProgram, kPhysicsGradientFS) && buildFieldProgram(oneDrawProgram, kPhysicsOneDrawFS))
+    return true;
+  gradientProgram.release();
+  oneDrawProgram.release();
+  oneDrawBuildFailed = true;
+  return false;
+}
+
+bool PhysicsPass::ensureOneDrawTargets(int width, int height) {
+  const int paddedWidth = width + 2 * kGradientPadding;
+  const int paddedHeight = height + 2 * kGradientPadding;
+  if (gradients.exists() && gradients.getWidth() == paddedWidth && gradients.getHeight() == paddedHeight &&
+      outputs[0].exists() && outputs[1].exists())
+    return true;
+  releaseOneDrawTargets();
+  // Half floats like the fields the derivatives come from; every texel is
+  // written before it is read, so the target is not cleared.
+  const bool made = gradients.allocate(paddedWidth, paddedHeight, GL_RGBA16F) &&
+                    outputs[0].attach(physVel.newest().texture(), phys.newest().texture(), width, height) &&
+                    outputs[1].attach(physVel.next().texture(), phys.next().texture(), width, height);
+  if (!made) releaseOneDrawTargets();
+  return made;
+}
+
+void PhysicsPass::releaseOneDrawTargets() {
+  for (TwoTargetFramebuffer& output : outputs) output.release();
+  gradients.release();
+}
+
+const TwoTargetFramebuffer* PhysicsPass::nextOutputs() const {
+  for (const TwoTargetFramebuffer& output : outputs) {
+    if (output.writes(physVel.next().texture(), phys.next().texture())) return &output;
+  }
+  return nullptr;
+}
+
+bool PhysicsPass::oneDrawReady() const {
+  return gradientProgram.isReady() && oneDrawProgram.isReady() && gradients.exists() && nextOutputs() != nullptr;
 }
 
 void PhysicsPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
-  PhysicsStageInputs stage{inputs.maskField,
-                           phys.newest().texture(),
-                           physVel.newest().texture(),
-                           inputs.fieldTexel,
-                           inputs.dt,
-                           phys.warmFlag(),
-                           inputs.inertia,
-                           0.0f};
-  drawPhysics(program, quad, physVel.next(), stage);
-  stage.stage = 1.0f;
-  drawPhysics(program, quad, phys.next(), stage);
+  const GLuint previousPhys = phys.newest().texture();
+  const GLuint previousPhysVel = physVel.newest().texture();
+  if (oneDrawReady()) {
+    drawSignalGradients(gradientProgram, quad, gradients, {inputs.maskField, previousPhysVel});
+    drawPhysicsOneDraw(oneDrawProgram, quad, *nextOutputs(),
+                       {inputs.maskField, gradients.texture(), previousPhys, previousPhysVel, inputs.fieldTexel,
+                        inputs.dt, phys.warmFlag(), inputs.inertia});
+  } else {
+    PhysicsStageInputs stage{inputs.maskField, previousPhys,    previousPhysVel, inputs.fieldTexel,
+                             inputs.dt,        phys.warmFlag(), inputs.inertia,  0.0f};
+    drawPhysics(program, quad, physVel.next(), stage);
+    stage.stage = 1.0f;
+    drawPhysics(program, quad, phys.next(), stage);
+  }
   phys.flip();
   physVel.flip();
 }
 
 void PhysicsPass::release() {
   program.release();
+  gradientProgram.release();
+  oneDrawProgram.release();
+  oneDrawBuildFailed = false;
+  releaseOneDrawTargets();
   phys.release();
   physVel.release();
 }

@@ -1,14 +1,25 @@
 #pragma once
 // The physics field: optical-flow body velocity with an inertial spring
-// driven by the body's acceleration, drawn in two stages per frame (the
-// velocity companion, then the field); both stages read the previous frame's
-// pair. Draw contract as in MaskFieldPass.h.
+// driven by the body's acceleration. Each frame writes the velocity companion
+// and the field from the previous frame's pair. Two forms compute the same:
+// - one draw (the usual form): a small pass takes the signal's derivatives
+//   once per field texel into a padded target, then one draw writes both
+//   results through two colour attachments;
+// - two stages (the general form, also the reference of the tests): each
+//   stage recomputes everything and writes one of the results. It runs when
+//   the one-draw form cannot be built or its targets cannot be made.
+// Draw contract as in MaskFieldPass.h.
 #include "pipeline/PassCommon.h"
 #include "pipeline/TemporalPair.h"
+#include "pipeline/TwoTargetFramebuffer.h"
 
 extern const char kPhysicsFS[];
+extern const char kPhysicsGradientFS[];
+extern const char kPhysicsOneDrawFS[];
 
 namespace pipeline {
+
+// --- The two-stage form ---------------------------------------------------------
 
 struct PhysicsStageInputs {
   GLuint maskField = 0;
@@ -23,6 +34,32 @@ struct PhysicsStageInputs {
 void drawPhysics(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                  const PhysicsStageInputs& inputs);
 
+// --- The one-draw form -----------------------------------------------------------
+
+// The derivatives of this frame's signal into `out`, which is the field's
+// size plus one texel on every side.
+struct SignalGradientInputs {
+  GLuint maskField = 0;
+  GLuint physVel = 0;  // the previous velocity companion (last frame's signal)
+};
+void drawSignalGradients(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                         const SignalGradientInputs& inputs);
+
+// Both results at once: the companion into `out`'s first texture, the field
+// into its second.
+struct PhysicsOneDrawInputs {
+  GLuint maskField = 0;
+  GLuint gradients = 0;  // this frame's, from drawSignalGradients
+  GLuint phys = 0;       // the previous physics field
+  GLuint physVel = 0;    // the previous velocity companion
+  Vec2 fieldTexel;
+  float dt = 1.0f / 60.0f;
+  float warm = 0.0f;
+  float inertia = 1.0f;
+};
+void drawPhysicsOneDraw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const TwoTargetFramebuffer& out,
+                        const PhysicsOneDrawInputs& inputs);
+
 class PhysicsPass : public PassUnit {
  public:
   struct Inputs {
@@ -32,16 +69,39 @@ class PhysicsPass : public PassUnit {
     float inertia = 1.0f;
   };
 
-  // Both pairs cleared when made: the spring starts at rest.
+  // Both pairs, cleared when made: the spring starts at rest. Then the
+  // one-draw form: its programs on first use (a failure is not retried until
+  // release()) and its targets; without them the two-stage form runs.
   bool ensure(int width, int height);
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
   void release() override;
 
   GLuint physField() const { return phys.newest().texture(); }
+  // The next draw takes the one-draw form.
+  bool oneDrawReady() const;
+  // The one-draw form's programs, built on first use; false when they do not
+  // build (not tried again until release()).
+  bool ensureOneDrawPrograms();
 
+  // The two-stage form.
   ffglex::ShaderProgram program{"physics"};
+  // The one-draw form.
+  ffglex::ShaderProgram gradientProgram{"physics gradients"};
+  ffglex::ShaderProgram oneDrawProgram{"physics one draw"};
+  bool oneDrawBuildFailed = false;
+  ffglex::RenderTarget gradients;
+
   TemporalPair phys;
   TemporalPair physVel;
+
+ private:
+  bool ensureOneDrawTargets(int width, int height);
+  void releaseOneDrawTargets();
+  // The framebuffer that writes the next entries of both pairs, or none.
+  const TwoTargetFramebuffer* nextOutputs() const;
+
+  // One per entry of the pairs: [i] writes physVel entry i and phys entry i.
+  TwoTargetFramebuffer outputs[2];
 };
 
 }  // namespace pipeline

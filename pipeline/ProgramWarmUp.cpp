@@ -21,6 +21,8 @@ ProgramWarmUp::ProgramWarmUp() {
   // A target that cannot be made only leaves its programs for the first frame.
   target8.allocate(kWarmSize, kWarmSize, GL_RGBA8);
   target16F.allocate(kWarmSize, kWarmSize, GL_RGBA16F);
+  if (target16F.exists() && secondTarget16F.allocate(kWarmSize, kWarmSize, GL_RGBA16F))
+    twoTargets.attach(target16F.texture(), secondTarget16F.texture(), kWarmSize, kWarmSize);
   texture8.allocate(kWarmSize, kWarmSize, GL_RGBA8);
   texture16F.allocate(kWarmSize, kWarmSize, GL_RGBA16F);
 }
@@ -38,13 +40,25 @@ const ffglex::RenderTarget* ProgramWarmUp::textureOf(GLenum format) const {
 void ProgramWarmUp::draw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
                          std::initializer_list<WarmSampler> samplers) {
   const ffglex::RenderTarget* target = targetOf(targetFormat);
-  if (!program.isReady() || !target || !textureOf(GL_RGBA8) || !textureOf(GL_RGBA16F)) return;
+  if (target) drawInto(target->framebufferName(), program, quad, samplers);
+}
+
+void ProgramWarmUp::drawIntoTwo(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
+                                std::initializer_list<WarmSampler> samplers) {
+  if (twoTargets.exists()) drawInto(twoTargets.framebufferName(), program, quad, samplers);
+}
+
+void ProgramWarmUp::drawInto(GLuint framebuffer, ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
+                             std::initializer_list<WarmSampler> samplers) {
+  if (!program.isReady() || !textureOf(GL_RGBA8) || !textureOf(GL_RGBA16F)) return;
   if (samplers.size() > kMaxSamplers) return;
 
   std::array<GLint, 4> viewport{};
   glGetIntegerv(GL_VIEWPORT, viewport.data());
   {
-    const ScopedTargetPass pass(program, *target);
+    const ffglex::ScopedFramebufferBinding framebufferBound(framebuffer, true);
+    const ffglex::ScopedProgramUse use(program.programId());
+    glViewport(0, 0, kWarmSize, kWarmSize);
     const ScopedUnitTexture texture8Bound(kTexture8Unit, texture8.texture());
     const ScopedUnitTexture texture16FBound(kTexture16FUnit, texture16F.texture());
     // The frame sets each sampler before its draws; the values are put back
@@ -69,8 +83,11 @@ void ProgramWarmUp::draw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad&
 }
 
 void ProgramWarmUp::release() {
+  // The framebuffer goes before the textures it draws into.
+  twoTargets.release();
   target8.release();
   target16F.release();
+  secondTarget16F.release();
   texture8.release();
   texture16F.release();
 }

@@ -9,6 +9,7 @@
 #include "gl/FullscreenQuad.h"
 #include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
+#include "pipeline/TwoTargetFramebuffer.h"
 
 namespace pipeline {
 
@@ -34,14 +35,21 @@ class ProgramWarmUp {
   // the viewport are as before afterwards. Does nothing for a program that is not built or a format it lacks.
   void draw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
             std::initializer_list<WarmSampler> samplers);
+  // The same into two GL_RGBA16F attachments at once, for programs that write two outputs.
+  void drawIntoTwo(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
+                   std::initializer_list<WarmSampler> samplers);
   void release();
 
  private:
+  void drawInto(GLuint framebuffer, ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
+                std::initializer_list<WarmSampler> samplers);
   const ffglex::RenderTarget* targetOf(GLenum format) const;
   const ffglex::RenderTarget* textureOf(GLenum format) const;
 
   ffglex::RenderTarget target8;
   ffglex::RenderTarget target16F;
+  ffglex::RenderTarget secondTarget16F;
+  TwoTargetFramebuffer twoTargets;
   ffglex::RenderTarget texture8;
   ffglex::RenderTarget texture16F;
 };

@@ -1,5 +1,5 @@
 // GlowFigures set up on real GL in the test process: the main program from
-// its assembled text and exactly the seven analysis programs it needs.
+// its assembled text and exactly the analysis programs it needs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,11 +20,17 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
   std::vector<std::string> builtPrograms() const {
     const pipeline::FieldPipeline& fields = Fields();
     const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
-        {"mask", &fields.maskPass.maskProgram},   {"blur", &fields.maskPass.blurProgram},
-        {"motion", &fields.motionPass.program},   {"physics", &fields.physicsPass.program},
-        {"stab", &fields.stabPass.program},       {"maskSmooth", &fields.maskPass.smoothProgram},
-        {"inertia", &fields.inertiaPass.program}, {"history", &fields.revealPass.program},
+        {"mask", &fields.maskPass.maskProgram},
+        {"blur", &fields.maskPass.blurProgram},
+        {"motion", &fields.motionPass.program},
+        {"physics", &fields.physicsPass.program},
+        {"stab", &fields.stabPass.program},
+        {"maskSmooth", &fields.maskPass.smoothProgram},
+        {"inertia", &fields.inertiaPass.program},
+        {"history", &fields.revealPass.program},
         {"blit", &fields.blitPass.program},
+        {"physicsGradients", &fields.physicsPass.gradientProgram},
+        {"physicsOneDraw", &fields.physicsPass.oneDrawProgram},
     };
     std::vector<std::string> built;
     for (const auto& [name, program] : programs) {
@@ -39,14 +45,14 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
 
 using GlowProgramsGL = testsupport::GLTest;
 
-TEST_F(GlowProgramsGL, SetUpBuildsTheMainProgramAndSevenAnalysisProgramsInOrder) {
+TEST_F(GlowProgramsGL, SetUpBuildsTheMainProgramAndTheAnalysisProgramsInOrder) {
   const int registryBefore = ffglex::programRegistrySize();
   GlowProgramsProbe effect;
   ASSERT_EQ(effect.SetUpGL(HostViewport{0, 0, 16, 16}), FF_SUCCESS);
   EXPECT_TRUE(effect.mainReady());
-  EXPECT_EQ(effect.builtPrograms(),
-            (std::vector<std::string>{"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia"}));
-  EXPECT_EQ(ffglex::programRegistrySize(), registryBefore + 8);
+  EXPECT_EQ(effect.builtPrograms(), (std::vector<std::string>{"mask", "blur", "motion", "physics", "stab", "maskSmooth",
+                                                              "inertia", "physicsGradients", "physicsOneDraw"}));
+  EXPECT_EQ(ffglex::programRegistrySize(), registryBefore + 10);
 
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(effect.ReleaseGL(), FF_SUCCESS);

@@ -40,6 +40,9 @@ Names builtPrograms(const pipeline::FieldPipeline& fields) {
       {"stab", &fields.stabPass.program},
       {"maskSmooth", &fields.maskPass.smoothProgram},
       {"inertia", &fields.inertiaPass.program},
+      // The physics field's one-draw form, built by the warm-up draws that end InitEffect.
+      {"physicsGradients", &fields.physicsPass.gradientProgram},
+      {"physicsOneDraw", &fields.physicsPass.oneDrawProgram},
   };
   Names built;
   for (const auto& [name, program] : programs) {
@@ -81,15 +84,31 @@ std::vector<BuildCase> buildCases() {
   TestEffectConfig state;
   state.enableState = true;
   return {
-      {"plain", plain, {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia"}},
-      {"history", history, {"mask", "blur", "motion", "echo", "physics", "stab", "maskSmooth", "inertia"}},
-      {"pre", pre, {"mask", "blur", "motion", "pre", "physics", "stab", "maskSmooth", "inertia"}},
-      {"state", state, {"mask", "blur", "motion", "state", "physics", "stab", "maskSmooth", "inertia"}},
+      {"plain",
+       plain,
+       {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia", "physicsGradients", "physicsOneDraw"}},
+      {"history",
+       history,
+       {"mask", "blur", "motion", "echo", "physics", "stab", "maskSmooth", "inertia", "physicsGradients",
+        "physicsOneDraw"}},
+      {"pre",
+       pre,
+       {"mask", "blur", "motion", "pre", "physics", "stab", "maskSmooth", "inertia", "physicsGradients",
+        "physicsOneDraw"}},
+      {"state",
+       state,
+       {"mask", "blur", "motion", "state", "physics", "stab", "maskSmooth", "inertia", "physicsGradients",
+        "physicsOneDraw"}},
       {"allServices",
        allPassesConfig(),
-       {"mask", "blur", "motion", "state", "pre", "echo", "physics", "stab", "maskSmooth", "inertia"}},
-      {"ownInertia", ownInertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}},
-      {"ownInertiaAndMotionSens", ownInertiaAndMotion, {"mask", "blur", "physics", "stab", "maskSmooth"}},
+       {"mask", "blur", "motion", "state", "pre", "echo", "physics", "stab", "maskSmooth", "inertia",
+        "physicsGradients", "physicsOneDraw"}},
+      {"ownInertia",
+       ownInertia,
+       {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "physicsGradients", "physicsOneDraw"}},
+      {"ownInertiaAndMotionSens",
+       ownInertiaAndMotion,
+       {"mask", "blur", "physics", "stab", "maskSmooth", "physicsGradients", "physicsOneDraw"}},
   };
 }
 

@@ -1,0 +1,195 @@
+// The motion field in whole frames: drawn only while the effect's code or
+// this frame's debris reads it, and started afresh when it comes back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/FXBase.h"
+#include "hostkit/InputTexture.h"
+#include "hostkit/OutputTarget.h"
+#include "tests/driver/DriverFrameFixture.h"
+#include "tests/support/GLTest.h"
+
+namespace drivertest {
+namespace {
+
+// The mask field blended over the input by Mix; no motion field.
+const char* const kMaskOverInputFS = R"(
+void main()
+{
+    vec2 uv0 = i_uv / maxUV;
+    vec4 m = texture(maskField, uv0);
+    fragColor = mix(srcPM(uv0), vec4(vec3(m.g, m.b, m.a) * m.r, m.r), Mix);
+}
+)";
+
+// The same, with the motion trail in blue: its code reads the motion field.
+const char* const kMotionOverInputFS = R"(
+void main()
+{
+    vec2 uv0 = i_uv / maxUV;
+    vec4 m = texture(maskField, uv0);
+    fragColor = mix(srcPM(uv0), vec4(m.g, m.b, motionAt(uv0).r, 1.0) * m.r, Mix);
+}
+)";
+
+class ReaderProbeEffect : public FXBase {
+ public:
+  explicit ReaderProbeEffect(const char* code) {
+    RegisterRangeParam(ffglqs::MakeRangeParam("Mix", 1.0f, {0.0f, 1.0f}));
+    SetupEffect(code, true, 0, 0);
+  }
+  void setParam(const char* name, float value) { FindParam(name)->SetValue(value); }
+  const pipeline::FieldPipeline& fields() const { return Fields(); }
+};
+
+// A 16:9 layer: fields of 480 x 270.
+constexpr int kLayerWidth = 160;
+constexpr int kLayerHeight = 90;
+constexpr int kInputWidth = 320;
+constexpr int kInputHeight = 180;
+
+// A soft-edged figure in front of a transparent background, its edge
+// anti-aliased over about two texels, `frame` moving it to the right.
+std::vector<std::uint8_t> movingFigure(int frame, int width = kInputWidth, int height = kInputHeight) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  const float centreX = width * (0.3f + 0.012f * frame);
+  const float centreY = height * 0.5f;
+  const float radius = height * 0.3f;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const float d = std::hypot(x + 0.5f - centreX, (y + 0.5f - centreY) * 1.4f);
+      const float alpha = std::clamp((radius - d) / 2.0f + 0.5f, 0.0f, 1.0f);
+      const float shade = 0.5f + 0.4f * std::sin(x * 0.05f + frame * 0.3f) * std::cos(y * 0.04f);
+      std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+      p[0] = static_cast<std::uint8_t>(std::lround(255.0f * alpha * shade));
+      p[1] = static_cast<std::uint8_t>(std::lround(255.0f * alpha * 0.6f));
+      p[2] = static_cast<std::uint8_t>(std::lround(255.0f * alpha * (1.0f - shade)));
+      p[3] = static_cast<std::uint8_t>(std::lround(255.0f * alpha));
+    }
+  }
+  return pixels;
+}
+
+// One effect instance with its own host output.
+struct Instance {
+  explicit Instance(const char* code) : effect(std::make_unique<ReaderProbeEffect>(code)) {}
+
+  bool create() {
+    return effect->SetUpGL(HostViewport{0, 0, kLayerWidth, kLayerHeight}) == FF_SUCCESS &&
+           output.create(kLayerWidth, kLayerHeight, GL_RGBA32F);
+  }
+  void release() {
+    effect->ReleaseGL();
+    output.release();
+  }
+  FFResult frame(const hostkit::InputTexture& input, double time) {
+    HostTexture texture = input.record();
+    HostTexture* pointers[1] = {&texture};
+    effect->SetHostTime(time);
+    output.bindAsHostOutput();
+    const FFResult result = effect->ProcessFrame(FrameInput{1, pointers});
+    glFinish();
+    return result;
+  }
+
+  std::unique_ptr<ReaderProbeEffect> effect;
+  hostkit::OutputTarget output;
+};
+
+class MotionFieldReadersTest : public testsupport::GLTest {
+ protected:
+  void TearDown() override {
+    for (auto& instance : instances) instance->release();
+    for (auto& input : inputs) input->release();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  Instance& makeInstance(const char* code) {
+    instances.push_back(std::make_unique<Instance>(code));
+    EXPECT_TRUE(instances.back()->create());
+    return *instances.back();
+  }
+
+  // The frames' pictures, made once per test.
+  const hostkit::InputTexture& figureAt(int frame, int width = kInputWidth, int height = kInputHeight) {
+    inputs.push_back(std::make_unique<hostkit::InputTexture>());
+    const hostkit::TextureLayout layout{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    EXPECT_TRUE(inputs.back()->createRGBA8(layout, movingFigure(frame, width, height)));
+    return *inputs.back();
+  }
+
+  static double timeOf(int frame) { return 10.0 + frame / 60.0; }
+
+  std::vector<std::unique_ptr<Instance>> instances;
+  std::vector<std::unique_ptr<hostkit::InputTexture>> inputs;
+};
+
+TEST_F(MotionFieldReadersTest, MotionPassRunsOnlyWhileTheEffectOrThisFramesDebrisReadsIt) {
+  struct Step {
+    const char* what;
+    float debris;  // "Debris" amount with the Sparks material; 0 is off
+    bool runs;
+  };
+  Instance& plain = makeInstance(kMaskOverInputFS);
+  Instance& reader = makeInstance(kMotionOverInputFS);
+  plain.effect->setParam("Material", 9.0f);  // Sparks
+  reader.effect->setParam("Material", 9.0f);
+  int frame = 0;
+  for (const Step step :
+       {Step{"debris off", 0.0f, false}, Step{"debris on", 1.0f, true}, Step{"debris off again", 0.0f, false}}) {
+    plain.effect->setParam("Debris", step.debris);
+    reader.effect->setParam("Debris", step.debris);
+    for (int i = 0; i < 3; ++i, ++frame) {
+      const int plainIndex = plain.effect->fields().motionPass.motion.index;
+      const int readerIndex = reader.effect->fields().motionPass.motion.index;
+      const hostkit::InputTexture& input = figureAt(frame);
+      ASSERT_EQ(plain.frame(input, timeOf(frame)), FF_SUCCESS);
+      ASSERT_EQ(reader.frame(input, timeOf(frame)), FF_SUCCESS);
+      // A pass that draws flips its pair.
+      EXPECT_EQ(plain.effect->fields().motionPass.motion.index != plainIndex, step.runs) << step.what;
+      EXPECT_EQ(plain.effect->fields().motionPass.active, step.runs) << step.what;
+      EXPECT_NE(reader.effect->fields().motionPass.motion.index, readerIndex) << step.what;
+    }
+  }
+}
+
+TEST_F(MotionFieldReadersTest, MotionFieldAfterAPauseStartsLikeAFreshInstance) {
+  // The plain effect's motion field runs for its debris only. It builds a
+  // trail, pauses while the figure moves on, and comes back: its field must
+  // equal that of an instance starting at that frame, not carry the trail or
+  // read the luma from before the pause as this frame's change.
+  // No edge stabilisation, whose own history would make the two lumas differ.
+  Instance& paused = makeInstance(kMaskOverInputFS);
+  paused.effect->setParam("Material", 9.0f);
+  paused.effect->setParam("Edge_Smooth", 0.0f);
+  int frame = 0;
+  for (const float debris : {1.0f, 0.0f}) {
+    paused.effect->setParam("Debris", debris);
+    for (int i = 0; i < 5; ++i, ++frame) ASSERT_EQ(paused.frame(figureAt(frame), timeOf(frame)), FF_SUCCESS);
+  }
+  Instance& fresh = makeInstance(kMaskOverInputFS);
+  fresh.effect->setParam("Material", 9.0f);
+  fresh.effect->setParam("Edge_Smooth", 0.0f);
+  for (Instance* instance : {&paused, &fresh}) instance->effect->setParam("Debris", 1.0f);
+
+  for (int i = 0; i < 4; ++i, ++frame) {
+    const hostkit::InputTexture& input = figureAt(frame);
+    for (Instance* instance : {&paused, &fresh}) ASSERT_EQ(instance->frame(input, timeOf(frame)), FF_SUCCESS);
+    const std::vector<float> back = readTarget(paused.effect->fields().motionPass.motion.newest());
+    const std::vector<float> started = readTarget(fresh.effect->fields().motionPass.motion.newest());
+    // Trail, change and luma: the same as a fresh start (no motion during the warm-up).
+    float largest = 0.0f;
+    for (std::size_t t = 0; t < back.size(); ++t) largest = std::max(largest, std::fabs(back[t] - started[t]));
+    EXPECT_LE(largest, 1e-3f) << "frame " << i << " back";
+  }
+}
+
+}  // namespace
+}  // namespace drivertest
