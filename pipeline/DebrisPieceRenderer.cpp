@@ -13,10 +13,11 @@ static_assert(std::tuple_size<decltype(DebrisPieceRenderer::Inputs::stages)>::va
 
 namespace {
 
-// Float accumulators: the running sums keep the loop's precision, and sums
-// above 1 or below 0 (a bright glow, an over-bright piece) survive to the
-// composite that clamps them as the loop does.
-constexpr GLenum kAccumulatorFormat = GL_RGBA32F;
+// Float accumulators: sums above 1 or below 0 (a bright glow, an
+// over-bright piece) survive to the composite that clamps them as the loop
+// does. Half floats keep the sums within a fraction of an 8-bit step of the
+// loop's and halve what the clears, blends and composite move at 4K.
+constexpr GLenum kAccumulatorFormat = GL_RGBA16F;
 
 // Texture units of the accumulation draws.
 constexpr GLuint kPictureUnit = 0;
