@@ -2,6 +2,7 @@
 // What the motion and physics field tests share: float pictures that go up
 // as textures and come back from targets, and the check that a draw left the
 // GL state as the pass contract says.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace fieldsequence {
 
 using testsupport::Picture;
 using testsupport::Texel;
+
+inline constexpr float kPi = 3.14159265f;
+
+// As GLSL's, for building fields on the host.
+inline float smoothstep(float edge0, float edge1, float x) {
+  const float t = std::min(1.0f, std::max(0.0f, (x - edge0) / (edge1 - edge0)));
+  return t * t * (3.0f - 2.0f * t);
+}
 
 inline Picture readTarget(const ffglex::RenderTarget& target) {
   return Picture::fromTexels(

@@ -13,18 +13,14 @@
 
 namespace {
 
+using fieldsequence::kPi;
 using fieldsequence::Picture;
+using fieldsequence::smoothstep;
 using fieldsequence::Texel;
 
 constexpr int kFieldWidth = 48;
 constexpr int kFieldHeight = 27;
-constexpr float kPi = 3.14159265f;
 const pipeline::Vec2 kFieldTexel{1.0f / kFieldWidth, 1.0f / kFieldHeight};
-
-float smoothstep(float edge0, float edge1, float x) {
-  const float t = std::min(1.0f, std::max(0.0f, (x - edge0) / (edge1 - edge0)));
-  return t * t * (3.0f - 2.0f * t);
-}
 
 // A mask field as the mask passes would make it for a round figure of flat
 // grey: r = coverage, g = soft edge (small blur), b = wide blur, a = luma.

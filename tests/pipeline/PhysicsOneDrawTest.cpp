@@ -14,18 +14,14 @@
 
 namespace {
 
+using fieldsequence::kPi;
 using fieldsequence::Picture;
+using fieldsequence::smoothstep;
 using fieldsequence::Texel;
 
 constexpr int kFieldWidth = 48;
 constexpr int kFieldHeight = 27;
-constexpr float kPi = 3.14159265f;
 const pipeline::Vec2 kFieldTexel{1.0f / kFieldWidth, 1.0f / kFieldHeight};
-
-float smoothstep(float edge0, float edge1, float x) {
-  const float t = std::min(1.0f, std::max(0.0f, (x - edge0) / (edge1 - edge0)));
-  return t * t * (3.0f - 2.0f * t);
-}
 
 // A small hash of the texel position, 0..1, different for each `salt`.
 float pattern(int x, int y, int salt) {
