@@ -53,4 +53,22 @@ void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bo
   if (switches.genericInertia && bigOutput) warm.draw(inertiaPass.program, quad, GL_RGBA16F, {{"physTex", GL_RGBA16F}});
 }
 
+bool FieldPipeline::ensureFieldTargets(int width, int height) {
+  const bool resized = fieldWidth != width || fieldHeight != height;
+  const bool made = maskPass.ensure(width, height) && (!switches.motionField || motionPass.ensure(width, height)) &&
+                    physicsPass.ensure(width, height) &&
+                    (!switches.genericInertia || inertiaPass.ensure(width, height));
+  if (!made) {
+    fieldWidth = fieldHeight = 0;
+    return false;
+  }
+  if (resized) {
+    // The spring's clock starts again with its history.
+    lastTime = -1.0;
+    fieldWidth = width;
+    fieldHeight = height;
+  }
+  return true;
+}
+
 }  // namespace pipeline

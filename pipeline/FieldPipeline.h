@@ -67,6 +67,10 @@ struct FieldPipeline {
              const EffectPassSources& effectPasses = {});
   // Every program and target; safe to call twice and on what was never made.
   void release();
+  // Every analysis field at this size; a pass whose targets are missing or of
+  // another size makes them anew (cleared) and restarts its history. False,
+  // with the field size forgotten, when one cannot be made.
+  bool ensureFieldTargets(int width, int height);
   // One warm-up draw of each built program a frame of this output runs
   // (ProgramWarmUp.h), with the formats the frame reads and writes.
   void warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput);

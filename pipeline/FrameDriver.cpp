@@ -100,28 +100,9 @@ class FrameDriver {
     return true;
   }
 
-  // Every analysis field at the field size; a pass whose targets are missing
-  // or of another size makes them anew and restarts its history.
-  bool ensureFieldSet() {
-    const bool resized = fields.fieldWidth != fieldSize.width || fields.fieldHeight != fieldSize.height;
-    const int width = fieldSize.width;
-    const int height = fieldSize.height;
-    const bool made = fields.maskPass.ensure(width, height) &&
-                      (!fields.switches.motionField || fields.motionPass.ensure(width, height)) &&
-                      fields.physicsPass.ensure(width, height) &&
-                      (!fields.switches.genericInertia || fields.inertiaPass.ensure(width, height));
-    if (!made) {
-      fields.fieldWidth = fields.fieldHeight = 0;
-      return false;
-    }
-    if (resized) {
-      // The spring's clock starts again with its history.
-      fields.lastTime = -1.0;
-      fields.fieldWidth = width;
-      fields.fieldHeight = height;
-    }
-    return true;
-  }
+  // Every analysis field at the field size (made at instance creation for the
+  // viewport given then, anew after a resize).
+  bool ensureFieldSet() { return fields.ensureFieldTargets(fieldSize.width, fieldSize.height); }
 
   void decideRenderScale() {
     scale = renderScale(params.renderScale, hostViewport[2], hostViewport[3]);
@@ -473,6 +454,15 @@ bool runFrame(FieldPipeline& fields, const FrameContext& context) {
   if (!context.frameInput || !context.mainProgram || !context.quad) return false;
   FrameDriver driver(fields, context);
   return driver.run();
+}
+
+void prepareFieldTargets(FieldPipeline& fields, std::uint32_t viewportWidth, std::uint32_t viewportHeight) {
+  if (viewportWidth == 0 || viewportHeight == 0) return;
+  const int maxSize = fields.maxTextureSize > 0 ? fields.maxTextureSize : kFallbackMaxTextureSize;
+  const Size size = fieldSizeFor(viewportWidth, viewportHeight, maxSize);
+  // Failing here only leaves the making to the first frame, which fails the
+  // same way and says so.
+  fields.ensureFieldTargets(size.width, size.height);
 }
 
 void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, ffglex::FullscreenQuad& quad,

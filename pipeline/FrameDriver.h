@@ -2,6 +2,7 @@
 // The frame driver: one host input picture to one output picture through
 // eight pass groups in a fixed order ("stab", "fields", "hist", "pre",
 // "state", "main", "blit", "debris").
+#include <cstdint>
 #include <string_view>
 
 #include "gl/FullscreenQuad.h"
@@ -50,6 +51,11 @@ struct FrameContext {
 // Draws the frame into the framebuffer bound by the host. False, with
 // nothing drawn, when the input is no picture or the fields cannot be made.
 bool runFrame(FieldPipeline& fields, const FrameContext& context);
+
+// At instance creation, context current: the analysis fields at the size a
+// plug-in viewport of this size gives them, so that the first frame finds
+// them made and cleared as it would make them itself.
+void prepareFieldTargets(FieldPipeline& fields, std::uint32_t viewportWidth, std::uint32_t viewportHeight);
 
 // At instance creation, context current: one tiny draw of every program the
 // first frames of this output run (the field passes' and `mainProgram`), so

@@ -124,9 +124,12 @@ class NoInputTest : public DriverFrameTest, public ::testing::WithParamInterface
 };
 
 TEST_P(NoInputTest, FailsWithoutDrawingOnTheFirstFrame) {
+  const int fieldHeight = effect->fields().fieldHeight;
   expectFailureWithoutDrawing(makeInput(solidPicture(kWidth, kHeight, {1, 1, 1, 1})));
-  // Nothing was made for a frame that never ran.
-  EXPECT_EQ(effect->fields().fieldHeight, 0);
+  // The frame never ran: the fields are as instance creation made them and
+  // the frame clock has not started.
+  EXPECT_EQ(effect->fields().fieldHeight, fieldHeight);
+  EXPECT_EQ(effect->fields().lastTime, -1.0);
 }
 
 TEST_P(NoInputTest, FailsWithoutDrawingAfterGoodFrames) {

@@ -41,6 +41,7 @@ TEST_P(TallLayerTest, RendersWithFieldsTheDriverCanHoldAndLeavesNoGLError) {
   HostTexture texture = input.record();
   HostTexture* pointers[1] = {&texture};
 
+  const int fieldWidthBefore = effect->fields().fieldWidth;
   // One frame: fields this tall are slow on a software rasteriser.
   effect->SetHostTime(hostTime += 1.0 / 60.0);
   layer.bindAsHostOutput(viewport);
@@ -52,7 +53,7 @@ TEST_P(TallLayerTest, RendersWithFieldsTheDriverCanHoldAndLeavesNoGLError) {
   EXPECT_LE(fields.fieldHeight, maxTextureSize);
   EXPECT_LE(fields.fieldWidth, maxTextureSize);
   if (c.viewportWidth == 0) {
-    EXPECT_EQ(fields.fieldWidth, 0) << "no fields for a layer with no area";
+    EXPECT_EQ(fields.fieldWidth, fieldWidthBefore) << "no fields of its own for a layer with no area";
   } else {
     EXPECT_GE(fields.fieldWidth, 1);
     // Within a texel of the layer's aspect.

@@ -42,6 +42,23 @@ class WarmUpTest : public DriverFrameTest {
   }
 };
 
+// Instance creation makes the fields for the viewport it is given, so the
+// first frame draws into them instead of making them.
+TEST_F(WarmUpTest, TheFirstFrameFindsItsFieldsMadeAtInstanceCreation) {
+  const pipeline::FieldPipeline& fields = effect->fields();
+  ASSERT_EQ(fields.fieldWidth, 480);
+  ASSERT_EQ(fields.fieldHeight, 120);
+  const GLuint maskPair[] = {fields.maskPass.field.newest().texture(), fields.maskPass.field.next().texture()};
+  const GLuint physPair[] = {fields.physicsPass.phys.newest().texture(), fields.physicsPass.phys.next().texture()};
+  ASSERT_NE(maskPair[0], 0u);
+  ASSERT_NE(physPair[0], 0u);
+  ASSERT_EQ(renderFrame(pictureAt(1.0f)), FF_SUCCESS);
+  // The frame wrote into the pairs made before it (the newest is the other entry now).
+  EXPECT_EQ(fields.maskPass.maskField(), maskPair[1]);
+  EXPECT_EQ(fields.physicsPass.physField(), physPair[1]);
+  EXPECT_EQ(fields.maskPass.field.next().texture(), maskPair[0]);
+}
+
 TEST_F(WarmUpTest, FirstTwoFramesPassTheInputThroughAndTheThirdBlends) {
   ASSERT_EQ(renderFrame(pictureAt(0.5f)), FF_SUCCESS);
   expectEveryTexel(readOutput(), premultiplied(0.5f), 2 * kByte, "frame 1");
