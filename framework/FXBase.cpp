@@ -186,8 +186,7 @@ FFResult FXBase::InitEffect() {
   switches.echo = echoSettings;
   switches.pre = preSettings;
   switches.state = stateSettings;
-  switches.effectReadsMotion =
-      effectCode.find("motionAt") != std::string::npos || effectCode.find("motionField") != std::string::npos;
+  switches.effectReadsMotion = fxassembly::DetectMotionFieldUse(effectCode);
   pipeline::EffectPassSources effectPasses;
   if (preSettings.on || stateSettings.on) effectPasses.vertex = GetVertexText();
   if (preSettings.on)

@@ -128,6 +128,10 @@ bool DetectGenericInertia(const std::string& effectCode) {
   return effectCode.find("bodyVel") == std::string::npos && effectCode.find("inertia") == std::string::npos;
 }
 
+bool DetectMotionFieldUse(const std::string& effectCode) {
+  return effectCode.find("motionAt") != std::string::npos || effectCode.find("motionField") != std::string::npos;
+}
+
 std::string AssembleMainSource(const MainSourceParts& parts) {
   const std::string defines = DefineLines(parts.switches, parts.variant);
   const std::string effect = EffectUnderFrameworkMain(parts.effectCode);

@@ -23,6 +23,11 @@ std::string RewriteSafeMath(const std::string& text);
 // field itself.
 bool DetectGenericInertia(const std::string& effectCode);
 
+// True when the effect's own code samples the motion field: it mentions
+// "motionAt" or "motionField" anywhere. Otherwise the motion pass runs only
+// on frames whose debris reads it.
+bool DetectMotionFieldUse(const std::string& effectCode);
+
 // Which optional steps the effect uses: the framework main compiles them in
 // (a variant may still leave one out).
 struct MainSwitches {

@@ -66,7 +66,8 @@ int debrisShapeVariant(int mShape) {
 
 bool DebrisPieceRenderer::ensure(int outputWidth, int outputHeight, int shapeVariant) {
   if (!buildPrograms(shapeVariant)) return false;
-  if (outputWidth == width && outputHeight == height && accumulationFramebuffer) return true;
+  if (accumulation.exists() && outputWidth == accumulation.getWidth() && outputHeight == accumulation.getHeight())
+    return true;
   if (outputWidth == failedWidth && outputHeight == failedHeight) return false;
   releaseTargets();
   if (makeTargets(outputWidth, outputHeight)) return true;
@@ -91,6 +92,8 @@ bool DebrisPieceRenderer::buildPrograms(int shapeVariant) {
   return false;
 }
 
+static_assert(DebrisPieceRenderer::kAccumulators == 4, "makeTargets attaches four accumulators");
+
 // All four and their framebuffer or none.
 bool DebrisPieceRenderer::makeTargets(int targetWidth, int targetHeight) {
   for (ffglex::RenderTarget& target : accumulators) {
@@ -99,39 +102,19 @@ bool DebrisPieceRenderer::makeTargets(int targetWidth, int targetHeight) {
       return false;
     }
   }
-  glGenFramebuffers(1, &accumulationFramebuffer);
-  if (!accumulationFramebuffer) {
+  if (!accumulation.attach(
+          {accumulators[0].texture(), accumulators[1].texture(), accumulators[2].texture(), accumulators[3].texture()},
+          targetWidth, targetHeight)) {
     releaseTargets();
     return false;
   }
-  GLenum status = 0;
-  {
-    ffglex::ScopedFramebufferBinding binding(accumulationFramebuffer, true);
-    GLenum drawBuffers[kAccumulators];
-    for (int i = 0; i < kAccumulators; ++i) {
-      drawBuffers[i] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, drawBuffers[i], GL_TEXTURE_2D,
-                             accumulators[static_cast<std::size_t>(i)].texture(), 0);
-    }
-    glDrawBuffers(kAccumulators, drawBuffers);
-    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  }
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    releaseTargets();
-    return false;
-  }
-  width = targetWidth;
-  height = targetHeight;
   return true;
 }
 
 void DebrisPieceRenderer::releaseTargets() {
-  if (accumulationFramebuffer) {
-    glDeleteFramebuffers(1, &accumulationFramebuffer);
-    accumulationFramebuffer = 0;
-  }
+  // The framebuffer goes before the textures it draws into.
+  accumulation.release();
   for (ffglex::RenderTarget& target : accumulators) target.release();
-  width = height = 0;
 }
 
 void DebrisPieceRenderer::release() {
@@ -150,8 +133,8 @@ void DebrisPieceRenderer::draw(ffglex::FullscreenQuad& quad, const Inputs& input
 }
 
 void DebrisPieceRenderer::accumulate(ffglex::FullscreenQuad& quad, const Inputs& inputs, int shapeVariant) {
-  ffglex::ScopedFramebufferBinding framebuffer(accumulationFramebuffer, true);
-  glViewport(0, 0, width, height);
+  ffglex::ScopedFramebufferBinding framebuffer(accumulation.framebufferName(), true);
+  glViewport(0, 0, accumulation.getWidth(), accumulation.getHeight());
   const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   for (int i = 0; i < kAccumulators; ++i) glClearBufferfv(GL_COLOR, i, transparent);
 
@@ -167,8 +150,8 @@ void DebrisPieceRenderer::accumulate(ffglex::FullscreenQuad& quad, const Inputs&
   ScopedUnitTexture stage3(kStage0Unit + 3, inputs.stages[3]);
   // The quad's corners (its vUV) become each piece's corners.
   ffglex::ScopedVertexArrayBinding corners(quad.vertexArrayName());
-  const float targetWidth = static_cast<float>(width);
-  const float targetHeight = static_cast<float>(height);
+  const float targetWidth = static_cast<float>(accumulation.getWidth());
+  const float targetHeight = static_cast<float>(accumulation.getHeight());
 
   // Shadows and pieces write different channels (the other outputs are
   // zero, which every blend leaves as it was), so their order is free.

@@ -18,6 +18,7 @@
 #include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
 #include "pipeline/DebrisMaterials.h"
+#include "pipeline/MultiTargetFramebuffer.h"
 
 extern const char kDebrisPieceVS[];
 extern const char kDebrisPieceFS[];
@@ -82,9 +83,7 @@ class DebrisPieceRenderer {
   bool buildFailed = false;
 
   std::array<ffglex::RenderTarget, kAccumulators> accumulators;
-  GLuint accumulationFramebuffer = 0;  // all four accumulators as draw buffers 0..3
-  int width = 0;
-  int height = 0;
+  MultiTargetFramebuffer accumulation;  // all four accumulators as draw buffers 0..3
   // A size at which the targets could not be made: not tried again each frame.
   int failedWidth = 0;
   int failedHeight = 0;

@@ -48,6 +48,7 @@ class FrameDriver {
     if (!ensureFieldSet()) return false;
     fields.perf.frameBegin();
     decideRenderScale();
+    decideDebris();
     advanceBarClock();
     runGroups();
     restoreHostViewport();
@@ -108,6 +109,12 @@ class FrameDriver {
     scale = renderScale(params.renderScale, hostViewport[2], hostViewport[3]);
     scaled = scaledSize(hostViewport[2], hostViewport[3], scale);
     big = bigOutput(fields.switches.genericInertia, scaled);
+  }
+
+  // One decision for the frame: the motion field and the main group both follow it.
+  void decideDebris() {
+    materialOption = debrisMaterialOption(params.material);
+    debrisOn = debrisWanted(materialOption, params.debris);
   }
 
   void advanceBarClock() {
@@ -194,11 +201,9 @@ class FrameDriver {
     if (context.hooks) context.hooks->OnFieldsReady();
   }
 
-  // The effect's own code, or the debris of this frame (its decision is the
-  // main group's, from the same parameters).
+  // The effect's own code, or the debris of this frame.
   bool motionFieldRead() const {
-    if (!fields.switches.motionField) return false;
-    return fields.switches.effectReadsMotion || debrisWanted(debrisMaterialOption(params.material), params.debris);
+    return fields.switches.motionField && (fields.switches.effectReadsMotion || debrisOn);
   }
 
   // Full Frame scope makes the whole picture the figure.
@@ -275,8 +280,7 @@ class FrameDriver {
   // size; the piece renderer then writes the host framebuffer.
   void chooseMainTarget() {
     mainTarget = MainTarget::Host;
-    materialOption = debrisMaterialOption(params.material);
-    if (debrisWanted(materialOption, params.debris) && fields.debris.ensure(scaled.width, scaled.height)) {
+    if (debrisOn && fields.debris.ensure(scaled.width, scaled.height)) {
       mainTarget = MainTarget::Debris;
       return;
     }
@@ -446,6 +450,7 @@ class FrameDriver {
 
   MainTarget mainTarget = MainTarget::Host;
   int materialOption = 0;
+  bool debrisOn = false;  // wanted by the parameters; the main group may still find it cannot run
 };
 
 }  // namespace

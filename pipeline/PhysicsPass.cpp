@@ -44,7 +44,7 @@ void drawSignalGradients(ffglex::ShaderProgram& program, ffglex::FullscreenQuad&
   quad.draw();
 }
 
-void drawPhysicsOneDraw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const TwoTargetFramebuffer& out,
+void drawPhysicsOneDraw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const MultiTargetFramebuffer& out,
                         const PhysicsOneDrawInputs& inputs) {
   ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
   ffglex::ScopedProgramUse use(program.programId());
@@ -99,20 +99,20 @@ bool PhysicsPass::ensureOneDrawTargets(int width, int height) {
   // Half floats like the fields the derivatives come from; every texel is
   // written before it is read, so the target is not cleared.
   const bool made = gradients.allocate(paddedWidth, paddedHeight, GL_RGBA16F) &&
-                    outputs[0].attach(physVel.newest().texture(), phys.newest().texture(), width, height) &&
-                    outputs[1].attach(physVel.next().texture(), phys.next().texture(), width, height);
+                    outputs[0].attach({physVel.newest().texture(), phys.newest().texture()}, width, height) &&
+                    outputs[1].attach({physVel.next().texture(), phys.next().texture()}, width, height);
   if (!made) releaseOneDrawTargets();
   return made;
 }
 
 void PhysicsPass::releaseOneDrawTargets() {
-  for (TwoTargetFramebuffer& output : outputs) output.release();
+  for (MultiTargetFramebuffer& output : outputs) output.release();
   gradients.release();
 }
 
-const TwoTargetFramebuffer* PhysicsPass::nextOutputs() const {
-  for (const TwoTargetFramebuffer& output : outputs) {
-    if (output.writes(physVel.next().texture(), phys.next().texture())) return &output;
+const MultiTargetFramebuffer* PhysicsPass::nextOutputs() const {
+  for (const MultiTargetFramebuffer& output : outputs) {
+    if (output.writes({physVel.next().texture(), phys.next().texture()})) return &output;
   }
   return nullptr;
 }

@@ -9,9 +9,9 @@
 //   stage recomputes everything and writes one of the results. It runs when
 //   the one-draw form cannot be built or its targets cannot be made.
 // Draw contract as in MaskFieldPass.h.
+#include "pipeline/MultiTargetFramebuffer.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/TemporalPair.h"
-#include "pipeline/TwoTargetFramebuffer.h"
 
 extern const char kPhysicsFS[];
 extern const char kPhysicsGradientFS[];
@@ -57,7 +57,7 @@ struct PhysicsOneDrawInputs {
   float warm = 0.0f;
   float inertia = 1.0f;
 };
-void drawPhysicsOneDraw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const TwoTargetFramebuffer& out,
+void drawPhysicsOneDraw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const MultiTargetFramebuffer& out,
                         const PhysicsOneDrawInputs& inputs);
 
 class PhysicsPass : public PassUnit {
@@ -98,10 +98,10 @@ class PhysicsPass : public PassUnit {
   bool ensureOneDrawTargets(int width, int height);
   void releaseOneDrawTargets();
   // The framebuffer that writes the next entries of both pairs, or none.
-  const TwoTargetFramebuffer* nextOutputs() const;
+  const MultiTargetFramebuffer* nextOutputs() const;
 
   // One per entry of the pairs: [i] writes physVel entry i and phys entry i.
-  TwoTargetFramebuffer outputs[2];
+  MultiTargetFramebuffer outputs[2];
 };
 
 }  // namespace pipeline

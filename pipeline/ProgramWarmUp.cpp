@@ -22,7 +22,7 @@ ProgramWarmUp::ProgramWarmUp() {
   target8.allocate(kWarmSize, kWarmSize, GL_RGBA8);
   target16F.allocate(kWarmSize, kWarmSize, GL_RGBA16F);
   if (target16F.exists() && secondTarget16F.allocate(kWarmSize, kWarmSize, GL_RGBA16F))
-    twoTargets.attach(target16F.texture(), secondTarget16F.texture(), kWarmSize, kWarmSize);
+    twoTargets.attach({target16F.texture(), secondTarget16F.texture()}, kWarmSize, kWarmSize);
   texture8.allocate(kWarmSize, kWarmSize, GL_RGBA8);
   texture16F.allocate(kWarmSize, kWarmSize, GL_RGBA16F);
 }

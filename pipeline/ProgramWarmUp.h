@@ -9,7 +9,7 @@
 #include "gl/FullscreenQuad.h"
 #include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
-#include "pipeline/TwoTargetFramebuffer.h"
+#include "pipeline/MultiTargetFramebuffer.h"
 
 namespace pipeline {
 
@@ -49,7 +49,7 @@ class ProgramWarmUp {
   ffglex::RenderTarget target8;
   ffglex::RenderTarget target16F;
   ffglex::RenderTarget secondTarget16F;
-  TwoTargetFramebuffer twoTargets;
+  MultiTargetFramebuffer twoTargets;
   ffglex::RenderTarget texture8;
   ffglex::RenderTarget texture16F;
 };

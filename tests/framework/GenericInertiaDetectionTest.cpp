@@ -1,5 +1,7 @@
 // The wrapper applies inertia only to effects that do not read the physics
-// field themselves; the check is a plain, case-sensitive byte search.
+// field themselves, and the motion pass runs every frame only for effects
+// that read the motion field; both checks are plain, case-sensitive byte
+// searches.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -36,5 +38,30 @@ TEST_P(GenericInertiaDetection, FollowsTheByteSearch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GenericInertiaDetection, ::testing::ValuesIn(kDetectionCases));
+
+struct MotionUseCase {
+  const char* code;
+  bool reads;
+};
+
+const MotionUseCase kMotionUseCases[] = {
+    {"", false},
+    {"void main() { fragColor = srcPM(uv); }", false},
+    {"uniform float Motion; float m = Motion;", false},  // the parameter uniform does not count
+    {"float MOTIONAT = 1.0;", false},
+    {"vec4 m = motionAt(uv);", true},
+    {"vec4 m = texture(motionField, uv);", true},
+    {"// motionAt is not called, only named\n", true},
+};
+
+void PrintTo(const MotionUseCase& c, std::ostream* os) { *os << '"' << c.code << '"'; }
+
+class MotionFieldUseDetection : public ::testing::TestWithParam<MotionUseCase> {};
+
+TEST_P(MotionFieldUseDetection, FollowsTheByteSearch) {
+  EXPECT_EQ(fxassembly::DetectMotionFieldUse(GetParam().code), GetParam().reads) << GetParam().code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MotionFieldUseDetection, ::testing::ValuesIn(kMotionUseCases));
 
 }  // namespace

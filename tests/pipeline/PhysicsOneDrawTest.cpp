@@ -146,7 +146,7 @@ class PhysicsOneDrawDrawTest : public testsupport::GLTest {
     for (ffglex::RenderTarget* target : {&companion, &field, &referenceCompanion, &referenceField})
       ASSERT_TRUE(target->allocate(kFieldWidth, kFieldHeight, GL_RGBA16F));
     ASSERT_TRUE(gradients.allocate(kFieldWidth + 2, kFieldHeight + 2, GL_RGBA16F));
-    ASSERT_TRUE(outputs.attach(companion.texture(), field.texture(), kFieldWidth, kFieldHeight));
+    ASSERT_TRUE(outputs.attach({companion.texture(), field.texture()}, kFieldWidth, kFieldHeight));
   }
   void TearDown() override {
     outputs.release();
@@ -186,7 +186,7 @@ class PhysicsOneDrawDrawTest : public testsupport::GLTest {
   ffglex::ShaderProgram oneDraw{"physics one draw"};
   ffglex::FullscreenQuad quad;
   ffglex::RenderTarget companion, field, referenceCompanion, referenceField, gradients;
-  pipeline::TwoTargetFramebuffer outputs;
+  pipeline::MultiTargetFramebuffer outputs;
   fieldsequence::Textures textures;
 };
 
