@@ -64,6 +64,10 @@ class DebrisPieceRenderer {
   void release();
 
   const ffglex::RenderTarget& accumulator(int i) const { return accumulators[static_cast<std::size_t>(i)]; }
+  // The program that draws pieces of this shape variant (built on first use).
+  const ffglex::ShaderProgram& pieceProgram(int shapeVariant) const {
+    return piecePrograms[static_cast<std::size_t>(shapeVariant)];
+  }
 
  private:
   bool buildPrograms(int shapeVariant);

@@ -173,12 +173,6 @@ void DebrisSystem::buildAtlas(ffglex::FullscreenQuad& quad) {
 void DebrisSystem::drawPieces(ffglex::FullscreenQuad& quad, int row, float lastDt,
                               const std::array<GLint, 4>& hostViewport) {
   const DebrisMaterial& material = debrisMaterials[static_cast<std::size_t>(row)];
-  // The reference program holds the frame's material whichever form draws,
-  // so what it would draw with can be read off it at any time.
-  {
-    ffglex::ScopedProgramUse use(renderProgram.programId());
-    setDebrisMaterialUniforms(renderProgram, material);
-  }
   if (!loopRenderer && pieceRenderer.ensure(hostViewport[2], hostViewport[3], debrisShapeVariant(material.mShape))) {
     DebrisPieceRenderer::Inputs inputs;
     inputs.picture = fxPicture().texture();
@@ -191,10 +185,10 @@ void DebrisSystem::drawPieces(ffglex::FullscreenQuad& quad, int row, float lastD
     pieceRenderer.draw(quad, inputs, hostViewport);
     return;
   }
-  drawPiecesWithLoop(quad, lastDt, hostViewport);
+  drawPiecesWithLoop(quad, material, lastDt, hostViewport);
 }
 
-void DebrisSystem::drawPiecesWithLoop(ffglex::FullscreenQuad& quad, float lastDt,
+void DebrisSystem::drawPiecesWithLoop(ffglex::FullscreenQuad& quad, const DebrisMaterial& material, float lastDt,
                                       const std::array<GLint, 4>& hostViewport) {
   glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]);
   ffglex::ScopedProgramUse use(renderProgram.programId());
@@ -213,6 +207,7 @@ void DebrisSystem::drawPiecesWithLoop(ffglex::FullscreenQuad& quad, float lastDt
   renderProgram.setFloat("lastDt", lastDt);
   renderProgram.setFloat("aspect", aspect());
   renderProgram.setFloat("ptime", time);
+  setDebrisMaterialUniforms(renderProgram, material);
   quad.draw();
 }
 

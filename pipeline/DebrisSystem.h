@@ -122,7 +122,8 @@ class DebrisSystem : public PassUnit {
   bool buildPrograms();
   bool makeStateTargets();
   void releaseStateTargets();
-  void drawPiecesWithLoop(ffglex::FullscreenQuad& quad, float lastDt, const std::array<GLint, 4>& hostViewport);
+  void drawPiecesWithLoop(ffglex::FullscreenQuad& quad, const DebrisMaterial& material, float lastDt,
+                          const std::array<GLint, 4>& hostViewport);
 };
 
 }  // namespace pipeline

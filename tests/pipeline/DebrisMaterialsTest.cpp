@@ -100,33 +100,44 @@ class DebrisMaterialUniformsTest : public DebrisFixture {
   }
 };
 
+// With either renderer: the loop program or the per-piece program of the
+// row's shape, whichever drew, holds the row's values.
 TEST_F(DebrisMaterialUniformsTest, EveryValueOfTheRowReachesTheProgramsThatUseIt) {
   const float collide = 0.5f;
-  for (int row = 0; row < static_cast<int>(debrisMaterials.size()); ++row) {
-    pipeline::DebrisSystem::Inputs inputs;
-    inputs.row = row;
-    inputs.collide = collide;
-    inputs.amount = 0.5f;
-    const ffglex::RenderTarget& out = makeTarget(kPictureWidth, kPictureHeight);
-    {
-      ffglex::ScopedFramebufferBinding binding(out.framebufferName(), true);
-      debris.draw(quad, inputs, {0, 0, kPictureWidth, kPictureHeight});
-    }
-    for (const ExpectedField& field : expectedFields()) {
-      const float expected = field.values[static_cast<std::size_t>(row)];
-      int users = 0;
-      float value = 0.0f;
-      if (uniformValue(debris.simProgram, field.name, value)) {
-        ++users;
-        // "Collide" scales the material's collision strength in the simulation.
-        EXPECT_FLOAT_EQ(value, std::string(field.name) == "mCollide" ? expected * collide : expected)
-            << "simulation " << field.name << ", row " << row;
+  for (const bool loop : {false, true}) {
+    debris.loopRenderer = loop;
+    for (int row = 0; row < static_cast<int>(debrisMaterials.size()); ++row) {
+      const ffglex::ShaderProgram& renderer =
+          loop ? debris.renderProgram
+               : debris.pieceRenderer.pieceProgram(pipeline::debrisShapeVariant(debrisMaterials[row].mShape));
+      pipeline::DebrisSystem::Inputs inputs;
+      inputs.row = row;
+      inputs.collide = collide;
+      inputs.amount = 0.5f;
+      const ffglex::RenderTarget& out = makeTarget(kPictureWidth, kPictureHeight);
+      {
+        ffglex::ScopedFramebufferBinding binding(out.framebufferName(), true);
+        debris.draw(quad, inputs, {0, 0, kPictureWidth, kPictureHeight});
       }
-      if (uniformValue(debris.renderProgram, field.name, value)) {
-        ++users;
-        EXPECT_FLOAT_EQ(value, expected) << "renderer " << field.name << ", row " << row;
+      for (const ExpectedField& field : expectedFields()) {
+        const float expected = field.values[static_cast<std::size_t>(row)];
+        int users = 0;
+        float value = 0.0f;
+        if (uniformValue(debris.simProgram, field.name, value)) {
+          ++users;
+          // "Collide" scales the material's collision strength in the simulation.
+          EXPECT_FLOAT_EQ(value, std::string(field.name) == "mCollide" ? expected * collide : expected)
+              << "simulation " << field.name << ", row " << row;
+        }
+        if (uniformValue(renderer, field.name, value)) {
+          ++users;
+          EXPECT_FLOAT_EQ(value, expected)
+              << (loop ? "loop" : "piece") << " renderer " << field.name << ", row " << row;
+        }
+        // A program made for one shape may leave out what that shape never
+        // reads; the loop program reads every value for some shape.
+        if (loop) EXPECT_GE(users, 1) << field.name << " reaches no program";
       }
-      EXPECT_GE(users, 1) << field.name << " reaches no program";
     }
   }
 }
