@@ -82,14 +82,24 @@ TEST_F(GlowProgramsGL, AutoDebrisDrawsWithTheLightMaterial) {
   ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
 
   ASSERT_TRUE(effect.debris().ready());
+  // The pieces were drawn by the program of the light shape alone, holding
+  // the Light row's values.
   const pipeline::DebrisMaterial& light = pipeline::debrisMaterials[6];
-  const GLuint renderer = effect.debris().renderProgram.programId();
-  GLint shape = -1;
-  glGetUniformiv(renderer, glGetUniformLocation(renderer, "mShape"), &shape);
-  EXPECT_EQ(shape, light.mShape);
-  GLfloat twinkle = -1.0f;
-  glGetUniformfv(renderer, glGetUniformLocation(renderer, "mTwinkle"), &twinkle);
-  EXPECT_EQ(twinkle, light.mTwinkle);
+  const pipeline::DebrisPieceRenderer& pieces = effect.debris().pieceRenderer;
+  const int lightShape = pipeline::debrisShapeVariant(light.mShape);
+  for (int shape = 0; shape < pipeline::DebrisPieceRenderer::kShapeVariants; ++shape)
+    EXPECT_EQ(pieces.pieceProgram(shape).isReady(), shape == lightShape) << "shape " << shape;
+  const GLuint renderer = pieces.pieceProgram(lightShape).programId();
+  int valuesRead = 0;
+  for (const pipeline::DebrisMaterialField& field : pipeline::debrisMaterialFloats) {
+    const GLint location = glGetUniformLocation(renderer, field.name);
+    if (location < 0) continue;
+    GLfloat value = -1.0f;
+    glGetUniformfv(renderer, location, &value);
+    EXPECT_EQ(value, light.*field.value) << field.name;
+    ++valuesRead;
+  }
+  EXPECT_GT(valuesRead, 0);
 
   output.release();
   input.release();
