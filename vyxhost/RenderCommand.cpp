@@ -236,8 +236,10 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
                        "--frames expects a whole number of at least 1, not \"" + parsed.value("frames") + "\"");
   if (parsed.has("frames") && parsed.has("duration"))
     return failure.set(kExitBadArguments, "give --frames or --duration, not both");
-  if (!readPositive(parsed, "fps", options.fps, failure) ||
-      !readPositive(parsed, "duration", options.duration, failure) ||
+  if (parsed.has("fps") && !parseFrameRate(parsed.value("fps"), options.fps))
+    return failure.set(kExitBadArguments,
+                       "--fps expects a rate above 0 such as 25 or 30000/1001, not \"" + parsed.value("fps") + "\"");
+  if (!readPositive(parsed, "duration", options.duration, failure) ||
       !readPositive(parsed, "bpm", options.bpm, failure) || !readNumberOption(parsed, "start", options.start, failure))
     return false;
   if (parsed.has("background") && !parseColour(parsed.value("background"), options.background))
@@ -255,8 +257,8 @@ bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failur
 
   std::string written = options.output;
   if (!options.sheet.empty()) written += (written.empty() ? "" : " and ") + options.sheet;
-  std::fprintf(summary, "rendered %ld frames at %dx%d, %g fps, to %s\n", run.rendered, run.viewport.width,
-               run.viewport.height, run.clock.fps, written.c_str());
+  std::fprintf(summary, "rendered %ld frame%s at %dx%d, %g fps, to %s\n", run.rendered, run.rendered == 1 ? "" : "s",
+               run.viewport.width, run.viewport.height, run.clock.fps, written.c_str());
   return true;
 }
 
@@ -275,7 +277,7 @@ std::string renderUsage() {
          "                        its label or index (repeatable, after the preset)\n"
          "      --preset FILE     a JSON object of parameter names to values\n"
          "      --size WxH        the host viewport (default: the input's size)\n"
-         "      --fps N           frame rate (default: the input's; 30 for images)\n"
+         "      --fps N           frame rate, e.g. 25 or 30000/1001 (default: the input's; 30 for images)\n"
          "      --frames N        how many frames (default: the whole input; one for an image)\n"
          "      --duration S      how many seconds, instead of --frames\n"
          "      --start S         host time of the first frame (default 0)\n"

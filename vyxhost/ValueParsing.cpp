@@ -45,6 +45,20 @@ bool parseNumber(const std::string& text, double& value) {
   return true;
 }
 
+bool parseFrameRate(const std::string& text, double& value) {
+  const std::vector<std::string> parts = split(text, '/');
+  long numerator = 0, denominator = 0;
+  if (parts.size() == 2) {
+    if (!parseWhole(parts[0], 1, 1000000, numerator) || !parseWhole(parts[1], 1, 1000000, denominator)) return false;
+    value = static_cast<double>(numerator) / static_cast<double>(denominator);
+    return true;
+  }
+  double parsed = 0.0;
+  if (parts.size() != 1 || !parseNumber(text, parsed) || !(parsed > 0.0)) return false;
+  value = parsed;
+  return true;
+}
+
 bool parseCount(const std::string& text, long& value) { return parseWhole(text, 1, 1L << 40, value); }
 
 bool parseSize(const std::string& text, Size& size) {

@@ -14,6 +14,9 @@ struct Size {
 // (no trailing characters, no blanks), and numbers must be finite.
 bool parseNumber(const std::string& text, double& value);
 bool parseCount(const std::string& text, long& value);  // a whole number >= 1
+// A frame rate above 0: a number ("29.97") or a ratio of whole numbers as
+// broadcast rates are written ("30000/1001").
+bool parseFrameRate(const std::string& text, double& value);
 // "WxH" with both sides whole numbers from 1 to 16384.
 bool parseSize(const std::string& text, Size& size);
 // "#RRGGBB", "RRGGBB", "R,G,B" (0..255 each) or one of a few names (black, white, gray, green, blue).

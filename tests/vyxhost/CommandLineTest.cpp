@@ -70,6 +70,20 @@ TEST(ValueParsing, NumbersAreWholeTextsAndFinite) {
   for (const char* bad : {"0", "-3", "+3", "2.0", "3x"}) EXPECT_FALSE(parseCount(bad, count)) << bad;
 }
 
+TEST(ValueParsing, FrameRatesAsNumbersOrRatios) {
+  const std::pair<const char*, double> good[] = {
+      {"25", 25.0}, {"29.97", 29.97}, {"30000/1001", 30000.0 / 1001.0}, {"24000/1001", 24000.0 / 1001.0}, {"1/2", 0.5}};
+  for (const auto& [text, expected] : good) {
+    double value = 0;
+    ASSERT_TRUE(parseFrameRate(text, value)) << text;
+    EXPECT_DOUBLE_EQ(value, expected) << text;
+  }
+  double value = 0;
+  for (const char* bad :
+       {"", "0", "-25", "30000/0", "0/1001", "/1001", "30000/", "1/2/3", "30000/1001.5", "a/b", "-30000/1001", "nan"})
+    EXPECT_FALSE(parseFrameRate(bad, value)) << bad;
+}
+
 TEST(ValueParsing, ColoursByHexTripleOrName) {
   std::array<std::uint8_t, 3> colour{};
   ASSERT_TRUE(parseColour("#10a0Ff", colour));

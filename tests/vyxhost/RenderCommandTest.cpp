@@ -8,6 +8,7 @@
 #include "tests/vyxhost/support/Pictures.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
+#include "vyxhost/FrameSource.h"
 
 namespace {
 
@@ -77,6 +78,21 @@ TEST(RenderCommand, SequenceFramesAreNumberedFromOne) {
   const RunResult run = runVyxhost({"render", "--size", "32x8", "--frames", "3", "-o", "%04d.png"}, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"0001.png", "0002.png", "0003.png"}));
+}
+
+// Broadcast rates are written as ratios; the file must carry the exact rate,
+// and a single frame is not "1 frames".
+TEST(RenderCommand, BroadcastRateReachesTheFile) {
+  TemporaryFolder folder;
+  const RunResult run =
+      runVyxhost({"render", "--size", "32x8", "--frames", "1", "--fps", "30000/1001", "-o", "one.mp4"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "rendered 1 frame at 32x8, 29.97 fps, to one.mp4\n");
+  std::string error;
+  const std::unique_ptr<vyxhost::FrameSource> written =
+      vyxhost::openFileSource(folder.file("one.mp4"), vyxhost::SourceOptions{}, error);
+  ASSERT_TRUE(written) << error;
+  EXPECT_NEAR(written->fps(), 30000.0 / 1001.0, 1e-6);
 }
 
 TEST(RenderCommand, ContactSheetIsAGridOfFramesOverTheBackground) {
