@@ -36,6 +36,18 @@ bool readPresetFile(const std::string& path, const std::vector<ParameterInfo>& p
   }
   if (!preset.is_object())
     return failure.set(kExitBadArguments, where + "expected an object of parameter names to values");
+  // What `vyxhost probe --json` writes is a preset too: its "parameters"
+  // entries name each parameter and hold the instance's value.
+  const auto listed = preset.find("parameters");
+  if (listed != preset.end() && listed->is_array()) {
+    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    for (const nlohmann::ordered_json& entry : *listed) {
+      if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("value"))
+        return failure.set(kExitBadArguments, where + "every entry of \"parameters\" needs a \"name\" and a \"value\"");
+      values[entry["name"].get<std::string>()] = entry["value"];
+    }
+    preset = std::move(values);
+  }
 
   for (const auto& [key, value] : preset.items()) {
     std::string error;

@@ -1,6 +1,8 @@
 #include "vyxhost/ProbeCommand.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "vyxhost/PluginSession.h"
@@ -84,6 +86,17 @@ void printTable(const PluginDescription& description, const std::vector<ProbedPa
   }
 }
 
+// The shortest decimal that reads back as the same float: 0.15, not the
+// 0.15000000596046448 of the float widened to a double, so the document reads
+// as the user typed it and a preset made from it sets the same values.
+double shortestDecimal(float value) {
+  char text[32];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof(text) - 1, value);
+  if (written.ec != std::errc()) return value;
+  *written.ptr = '\0';
+  return std::strtod(text, nullptr);
+}
+
 void printJson(const PluginDescription& description, const std::vector<ProbedParameter>& probed,
                const std::string& path, std::FILE* out) {
   nlohmann::ordered_json json;
@@ -106,10 +119,10 @@ void printJson(const PluginDescription& description, const std::vector<ProbedPar
       entry["default"] = info.defaultText;
       entry["value"] = parameter.text;
     } else {
-      entry["minimum"] = info.minimum;
-      entry["maximum"] = info.maximum;
-      entry["default"] = info.defaultValue;
-      entry["value"] = parameter.value;
+      entry["minimum"] = shortestDecimal(info.minimum);
+      entry["maximum"] = shortestDecimal(info.maximum);
+      entry["default"] = shortestDecimal(info.defaultValue);
+      entry["value"] = shortestDecimal(parameter.value);
     }
     if (info.type == FF_TYPE_OPTION) entry["options"] = info.optionLabels;
     entry["visible"] = info.visible;

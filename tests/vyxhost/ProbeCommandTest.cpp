@@ -114,4 +114,32 @@ TEST(ProbeCommand, PresetValuesReachTheInstanceAndSetOverridesThem) {
   EXPECT_FLOAT_EQ(parameterNamed(probe, "Motion_Mode")["value"].get<float>(), 1.0f);
 }
 
+// A look is saved by probing it: the values read back as typed, and the
+// document, given back as a preset, sets every parameter to the same value.
+TEST(ProbeCommand, JsonOfALookIsAPresetOfIt) {
+  vyxhosttest::TemporaryFolder folder;
+  const RunResult saved = runVyxhost(
+      {"probe", "--json", "--set", "Glow=0.15", "--set", "Material=Leaf Paper", "--set", "Hue=0.7", "--set", "Cols=3"});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_NE(saved.out.find("\"value\": 0.15,"), std::string::npos) << saved.out;
+  EXPECT_EQ(saved.out.find("0.15000000"), std::string::npos);
+  vyxhosttest::writeTextFile(folder.file("look.json"), saved.out);
+
+  const nlohmann::json original = nlohmann::json::parse(saved.out, nullptr, false);
+  const nlohmann::json restored = probeJson({"--preset", folder.file("look.json")});
+  ASSERT_TRUE(original.is_object());
+  ASSERT_TRUE(restored.is_object());
+  ASSERT_EQ(restored["parameters"].size(), original["parameters"].size());
+  for (std::size_t index = 0; index < original["parameters"].size(); ++index) {
+    EXPECT_EQ(restored["parameters"][index]["value"], original["parameters"][index]["value"])
+        << original["parameters"][index]["name"];
+  }
+  EXPECT_EQ(parameterNamed(restored, "Material")["value"], 4.0);
+
+  vyxhosttest::writeTextFile(folder.file("broken.json"), R"({"parameters": [{"name": "Glow"}]})");
+  const RunResult broken = runVyxhost({"probe", "--preset", folder.file("broken.json")});
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_NE(broken.err.find("needs a \"name\" and a \"value\""), std::string::npos) << broken.err;
+}
+
 }  // namespace
