@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "vyxhost/ContactSheet.h"
 #include "vyxhost/FrameSink.h"
@@ -70,6 +71,9 @@ struct RenderRun {
   HostClock clock;
   long limit = -1;
   long rendered = 0;
+  std::optional<KeyParameter> keyParameter;
+  std::vector<ParameterSetting> userSettings;
+  bool anythingVisible = false;
 
   explicit RenderRun(const RenderOptions& renderOptions) : options(renderOptions) {}
 
@@ -108,9 +112,11 @@ struct RenderRun {
     if (!session.createInstance(viewport, failure)) return false;
     PluginDescription description;
     if (!session.describe(description, failure)) return false;
-    std::vector<ParameterSetting> settings;
-    if (!collectSettings(description.parameters, options.preset, options.settings, settings, failure)) return false;
-    if (!session.apply(settings, failure)) return false;
+    if (!collectSettings(description.parameters, options.preset, options.settings, userSettings, failure)) return false;
+    if (!session.apply(userSettings, failure)) return false;
+    keyParameter = findKeyParameter(description.parameters);
+    if (!keyParameter && options.key != KeyMode::Auto)
+      return failure.set(kExitBadArguments, "--key: this plug-in has no \"Mask Source\" with an alpha and a luma key");
 
     if (!options.sheet.empty() && !checkOutputFolder(options.sheet, failure)) return false;
     if (!options.output.empty()) {
@@ -158,6 +164,10 @@ struct RenderRun {
         progress.finish();
         return failure.set(kExitRunFailed, error);
       }
+      if (frame == 0 && !chooseKeyFor(picture, failure)) {
+        progress.finish();
+        return false;
+      }
       if (!frames.upload(picture)) {
         progress.finish();
         return failure.set(kExitRunFailed, "frame " + std::to_string(frame + 1) + " of " + inputName() + " is " +
@@ -174,6 +184,7 @@ struct RenderRun {
         return failure.set(kExitRunFailed, "the plug-in failed frame " + std::to_string(frame + 1));
       }
       frames.readBack(result);
+      anythingVisible = anythingVisible || !looksEmpty(result);
       if (sink && !sink->write(result, error)) {
         progress.finish();
         return failure.set(kExitRunFailed, error);
@@ -184,7 +195,22 @@ struct RenderRun {
     }
     progress.finish();
     if (rendered == 0) return failure.set(kExitRunFailed, inputName() + " holds no frame");
+    if (!anythingVisible) {
+      std::fprintf(stderr, "vyxhost: every frame came out empty (all transparent or all black)%s\n",
+                   keyParameter ? "; is the key right for this input? see --key" : "");
+    }
     return true;
+  }
+
+  // An input is keyed by what it holds, which the first frame shows: a video
+  // may carry an alpha channel that is opaque everywhere.
+  bool chooseKeyFor(const Image& firstPicture, Failure& failure) {
+    const bool inputHasAlpha = source->hasAlpha() && !everyPixelOpaque(firstPicture);
+    std::string notice;
+    const std::optional<ParameterSetting> key =
+        chooseKey(options.key, keyParameter, inputHasAlpha, userSettings, notice);
+    if (!notice.empty()) std::fprintf(stderr, "vyxhost: %s\n", notice.c_str());
+    return !key || session.apply({*key}, failure);
   }
 
   // All or nothing: the sheet is written first and taken back when the main
@@ -211,9 +237,9 @@ struct RenderRun {
 }  // namespace
 
 std::vector<OptionSpec> renderOptionSpecs() {
-  return {{"input", 'i'}, {"output", 'o'}, {"sheet"},         {"plugin"},    {"set", 0, true, true},
-          {"preset"},     {"size"},        {"fps"},           {"frames"},    {"duration"},
-          {"start"},      {"bpm"},         {"pot", 0, false}, {"background"}};
+  return {{"input", 'i'}, {"output", 'o'}, {"sheet"},         {"plugin"},     {"set", 0, true, true},
+          {"preset"},     {"size"},        {"fps"},           {"frames"},     {"duration"},
+          {"start"},      {"bpm"},         {"pot", 0, false}, {"background"}, {"key"}};
 }
 
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
@@ -224,6 +250,8 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   options.preset = parsed.value("preset");
   options.settings = parsed.all("set");
   options.powerOfTwo = parsed.has("pot");
+  if (parsed.has("key") && !parseKeyMode(parsed.value("key"), options.key))
+    return failure.set(kExitBadArguments, "--key expects auto, alpha or luma, not \"" + parsed.value("key") + "\"");
   if (options.output.empty() && options.sheet.empty())
     return failure.set(kExitBadArguments, "nothing to write: give -o OUTPUT, --sheet FILE.png or both");
   if (!options.sheet.empty() && !hasExtension(options.sheet, ".png"))
@@ -276,6 +304,8 @@ std::string renderUsage() {
          "      --set NAME=VALUE  a parameter by name, display name or index; an option by\n"
          "                        its label or index (repeatable, after the preset)\n"
          "      --preset FILE     a JSON object of parameter names to values\n"
+         "      --key MODE        how the performer is found: alpha, luma, or auto (default:\n"
+         "                        luma for an input without alpha, else the plug-in's setting)\n"
          "      --size WxH        the host viewport (default: the input's size)\n"
          "      --fps N           frame rate, e.g. 25 or 30000/1001 (default: the input's; 30 for images)\n"
          "      --frames N        how many frames (default: the whole input; one for an image)\n"

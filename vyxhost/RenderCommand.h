@@ -6,6 +6,7 @@
 
 #include "vyxhost/CommandLine.h"
 #include "vyxhost/Failure.h"
+#include "vyxhost/KeyChoice.h"
 #include "vyxhost/ValueParsing.h"
 
 namespace vyxhost {
@@ -24,6 +25,7 @@ struct RenderOptions {
   double start = 0.0;
   double bpm = 120.0;
   bool powerOfTwo = false;
+  KeyMode key = KeyMode::Auto;
   std::array<std::uint8_t, 3> background = {0, 0, 0};
 };
 
