@@ -16,6 +16,9 @@ class FrameSink {
   virtual ~FrameSink() = default;  // without finish(): removes the temporary output
   virtual bool write(const Image& premultiplied, std::string& error) = 0;
   virtual bool finish(std::string& error) = 0;
+  // How the file's frame size differs from the rendered size, in a few words
+  // ("padded to 96x54: yuv420p needs even sides"); empty when it does not.
+  virtual std::string sizeNote() const { return {}; }
 };
 
 struct SinkOptions {

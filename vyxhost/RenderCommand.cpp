@@ -74,6 +74,7 @@ struct RenderRun {
   std::optional<KeyParameter> keyParameter;
   std::vector<ParameterSetting> userSettings;
   bool anythingVisible = false;
+  std::string sizeNote;  // how the written frames differ in size, if they do
 
   explicit RenderRun(const RenderOptions& renderOptions) : options(renderOptions) {}
 
@@ -219,6 +220,7 @@ struct RenderRun {
     std::string error;
     if (!options.sheet.empty() && !writePngFile(options.sheet, sheet.compose(options.background), error))
       return failure.set(kExitRunFailed, error);
+    if (sink) sizeNote = sink->sizeNote();
     if (sink && !sink->finish(error)) {
       if (!options.sheet.empty()) std::remove(options.sheet.c_str());
       return failure.set(kExitRunFailed, error);
@@ -284,6 +286,8 @@ bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failur
   if (!rendered) return false;
 
   std::string written = options.output;
+  // The summary says what the file holds.
+  if (!run.sizeNote.empty()) written += " (" + run.sizeNote + ")";
   if (!options.sheet.empty()) written += (written.empty() ? "" : " and ") + options.sheet;
   std::fprintf(summary, "rendered %ld frame%s at %dx%d, %g fps, to %s\n", run.rendered, run.rendered == 1 ? "" : "s",
                run.viewport.width, run.viewport.height, run.clock.fps, written.c_str());

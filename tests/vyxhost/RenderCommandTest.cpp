@@ -80,19 +80,22 @@ TEST(RenderCommand, SequenceFramesAreNumberedFromOne) {
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"0001.png", "0002.png", "0003.png"}));
 }
 
-// Broadcast rates are written as ratios; the file must carry the exact rate,
-// and a single frame is not "1 frames".
-TEST(RenderCommand, BroadcastRateReachesTheFile) {
+// Broadcast rates are written as ratios; the file must carry the exact rate.
+// An odd size grows by a repeated edge in H.264, and the summary says what the
+// file holds; a single frame is not "1 frames".
+TEST(RenderCommand, SummarySaysWhatTheFileHolds) {
   TemporaryFolder folder;
   const RunResult run =
-      runVyxhost({"render", "--size", "32x8", "--frames", "1", "--fps", "30000/1001", "-o", "one.mp4"}, folder.path());
+      runVyxhost({"render", "--size", "33x9", "--frames", "1", "--fps", "30000/1001", "-o", "one.mp4"}, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "rendered 1 frame at 32x8, 29.97 fps, to one.mp4\n");
+  EXPECT_EQ(run.out, "rendered 1 frame at 33x9, 29.97 fps, to one.mp4 (padded to 34x10: yuv420p needs even sides)\n");
   std::string error;
   const std::unique_ptr<vyxhost::FrameSource> written =
       vyxhost::openFileSource(folder.file("one.mp4"), vyxhost::SourceOptions{}, error);
   ASSERT_TRUE(written) << error;
   EXPECT_NEAR(written->fps(), 30000.0 / 1001.0, 1e-6);
+  EXPECT_EQ(written->width(), 34);
+  EXPECT_EQ(written->height(), 10);
 }
 
 TEST(RenderCommand, ContactSheetIsAGridOfFramesOverTheBackground) {

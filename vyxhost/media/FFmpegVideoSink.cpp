@@ -34,6 +34,11 @@ class FFmpegVideoSink final : public FrameSink {
   bool open(std::string& error);
   bool write(const Image& premultiplied, std::string& error) override;
   bool finish(std::string& error) override;
+  std::string sizeNote() const override {
+    if (encodedWidth == options.width && encodedHeight == options.height) return {};
+    return "padded to " + std::to_string(encodedWidth) + "x" + std::to_string(encodedHeight) + ": " +
+           encoding.pixelFormat + " needs even sides";
+  }
 
  private:
   bool fail(std::string& error, const std::string& problem);
