@@ -16,5 +16,5 @@ mkdir -p out
 # wheel at every bar (120 bpm: every 2 s), and the figure shedding leaves of
 # paper where it moves. 640x360 keeps the first run short on a machine
 # without a GPU.
-build/vyxhost render -o out/demo.mp4 --sheet out/demo-sheet.png --size 640x360 \
+build/vyxhost render -y -o out/demo.mp4 --sheet out/demo-sheet.png --size 640x360 \
   --set Cols=3 --set Rows=3 --set Scale=0.34 --set Cycle=1 --set "Material=Leaf Paper" --set Debris=0.6 "$@"

@@ -5,6 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "vyxhost/media/FrameNumberPattern.h"
 
 namespace vyxhost {
 
@@ -28,6 +32,28 @@ bool checkOutputFolder(const std::string& path, Failure& failure) {
     return failure.set(kExitRunFailed, "cannot write to folder '" + folder + "': " + std::strerror(ENOTDIR));
   if (access(folder.c_str(), W_OK) != 0)
     return failure.set(kExitRunFailed, "cannot write to folder '" + folder + "': " + std::strerror(errno));
+  return true;
+}
+
+bool checkOverwrite(const std::string& path, Overwrite overwrite, Failure& failure) {
+  if (overwrite == Overwrite::Replace) return true;
+  const std::optional<FrameNumberPattern> pattern = FrameNumberPattern::parse(path);
+  const std::string first = pattern ? pattern->pathFor(1) : path;
+  std::error_code error;
+  if (!std::filesystem::exists(first, error)) return true;
+  if (overwrite == Overwrite::Never)
+    return failure.set(kExitRunFailed, "'" + first + "' exists and -n keeps it; nothing written");
+  return failure.set(kExitRunFailed, "'" + first + "' exists; give -y to overwrite it");
+}
+
+bool checkNotTheInput(const std::string& output, const std::string& input, Failure& failure) {
+  if (output.empty() || input.empty()) return true;
+  std::error_code error;
+  const bool patterns = FrameNumberPattern::parse(output) && FrameNumberPattern::parse(input);
+  const bool same =
+      patterns ? std::filesystem::weakly_canonical(output, error) == std::filesystem::weakly_canonical(input, error)
+               : std::filesystem::exists(output, error) && std::filesystem::equivalent(output, input, error);
+  if (same) return failure.set(kExitBadArguments, "the output '" + output + "' is the input; choose another name");
   return true;
 }
 

@@ -95,7 +95,20 @@ struct RenderRun {
     return true;
   }
 
+  // Before anything loads: a render that may not write its outputs stops here.
+  bool checkOutputs(Failure& failure) const {
+    if (!options.output.empty() && options.output == options.sheet)
+      return failure.set(kExitBadArguments, "-o and --sheet name the same file");
+    for (const std::string& output : {options.output, options.sheet}) {
+      if (output.empty()) continue;
+      if (!checkNotTheInput(output, options.input, failure) || !checkOverwrite(output, options.overwrite, failure))
+        return false;
+    }
+    return true;
+  }
+
   bool prepare(Failure& failure) {
+    if (!checkOutputs(failure)) return false;
     if (!session.load(options.plugin.empty() ? defaultPluginPath() : options.plugin, failure)) return false;
 
     clock.start = options.start;
@@ -239,9 +252,23 @@ struct RenderRun {
 }  // namespace
 
 std::vector<OptionSpec> renderOptionSpecs() {
-  return {{"input", 'i'}, {"output", 'o'}, {"sheet"},         {"plugin"},     {"set", 0, true, true},
-          {"preset"},     {"size"},        {"fps"},           {"frames"},     {"duration"},
-          {"start"},      {"bpm"},         {"pot", 0, false}, {"background"}, {"key"}};
+  return {{"input", 'i'},
+          {"output", 'o'},
+          {"sheet"},
+          {"plugin"},
+          {"set", 0, true, true},
+          {"preset"},
+          {"size"},
+          {"fps"},
+          {"frames"},
+          {"duration"},
+          {"start"},
+          {"bpm"},
+          {"pot", 0, false},
+          {"background"},
+          {"key"},
+          {"overwrite", 'y', false},
+          {"no-overwrite", 'n', false}};
 }
 
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
@@ -252,6 +279,10 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   options.preset = parsed.value("preset");
   options.settings = parsed.all("set");
   options.powerOfTwo = parsed.has("pot");
+  if (parsed.has("overwrite") && parsed.has("no-overwrite"))
+    return failure.set(kExitBadArguments, "give -y or -n, not both");
+  if (parsed.has("overwrite")) options.overwrite = Overwrite::Replace;
+  if (parsed.has("no-overwrite")) options.overwrite = Overwrite::Never;
   if (parsed.has("key") && !parseKeyMode(parsed.value("key"), options.key))
     return failure.set(kExitBadArguments, "--key expects auto, alpha or luma, not \"" + parsed.value("key") + "\"");
   if (options.output.empty() && options.sheet.empty())
@@ -304,6 +335,8 @@ std::string renderUsage() {
          "  -o, --output PATH     .mp4 (H.264), .mov (ProRes 4444 with alpha),\n"
          "                        a sequence (out/%04d.png) or one .png (the last frame)\n"
          "      --sheet FILE.png  also a contact sheet of evenly spaced frames\n"
+         "  -y, --overwrite       replace outputs that exist (else the render refuses)\n"
+         "  -n, --no-overwrite    never replace an output that exists\n"
          "      --plugin PATH     the plug-in (default: VyxGlowFigures.so beside vyxhost)\n"
          "      --set NAME=VALUE  a parameter by name, display name or index; an option by\n"
          "                        its label or index (repeatable, after the preset)\n"

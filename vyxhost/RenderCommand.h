@@ -7,6 +7,7 @@
 #include "vyxhost/CommandLine.h"
 #include "vyxhost/Failure.h"
 #include "vyxhost/KeyChoice.h"
+#include "vyxhost/OutputPaths.h"
 #include "vyxhost/ValueParsing.h"
 
 namespace vyxhost {
@@ -26,6 +27,7 @@ struct RenderOptions {
   double bpm = 120.0;
   bool powerOfTwo = false;
   KeyMode key = KeyMode::Auto;
+  Overwrite overwrite = Overwrite::RefuseUnlessAsked;  // -y, -n
   std::array<std::uint8_t, 3> background = {0, 0, 0};
 };
 
