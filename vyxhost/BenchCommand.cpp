@@ -1,6 +1,8 @@
 #include "vyxhost/BenchCommand.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +23,8 @@ namespace {
 constexpr Size kDefaultBenchSize = {1280, 720};
 constexpr long kDefaultFrames = 30;
 constexpr long kDefaultWarmUp = 5;
+// A VJ show's frame rate: what "real time" means unless --fps says otherwise.
+constexpr double kDefaultTargetFps = 60.0;
 
 // Where a frame's time goes (--passes): the GPU milliseconds of each group,
 // averaged over the measured frames, beside the whole frame and the copy.
@@ -42,6 +46,9 @@ struct SizeResult {
   FrameTimes passThrough;
   std::optional<PassTable> passes;
   double ratio() const { return passThrough.median > 0.0 ? plugin.median / passThrough.median : 0.0; }
+  double framesPerSecond() const { return plugin.median > 0.0 ? 1000.0 / plugin.median : 0.0; }
+  // Real time when nine frames in ten fit the frame budget.
+  bool realTimeAt(double targetFps) const { return plugin.p90 <= 1000.0 / targetFps; }
 };
 
 double mean(const std::vector<double>& values) {
@@ -93,7 +100,54 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One size: a fresh instance, the performer at that size as input.
+// The bench's input: the built-in performer at the output size, or the
+// user's clip at its own size, started again from its first frame when it
+// ends before the bench does.
+class InputFrames {
+ public:
+  InputFrames(std::string path, Size outputSize, long frameLimit)
+      : path(std::move(path)), outputSize(outputSize), frameLimit(frameLimit) {}
+
+  bool open(Failure& failure) {
+    SourceOptions sourceOptions;
+    sourceOptions.frames = frameLimit;
+    if (path.empty()) {
+      sourceOptions.width = outputSize.width;
+      sourceOptions.height = outputSize.height;
+      source = openPerformerSource(sourceOptions);
+      if (!source) return failure.set(kExitRunFailed, "the built-in performer cannot start");
+      return true;
+    }
+    std::string error;
+    source = openFileSource(path, sourceOptions, error);
+    if (!source) return failure.set(kExitRunFailed, error.empty() ? "cannot open input '" + path + "'" : error);
+    return true;
+  }
+
+  bool next(Image& picture, Failure& failure) {
+    std::string error;
+    if (source->next(picture, error)) return ++delivered > 0;
+    // At the end of a clip that held frames, it plays again.
+    if (error.empty() && delivered > 0) {
+      if (!open(failure)) return false;
+      delivered = 0;
+      if (source->next(picture, error)) return ++delivered > 0;
+    }
+    return failure.set(kExitRunFailed, error.empty() ? name() + " holds no frame" : error);
+  }
+
+  Size size() const { return {source->width(), source->height()}; }
+  std::string name() const { return path.empty() ? "the built-in performer" : "'" + path + "'"; }
+
+ private:
+  std::string path;
+  Size outputSize;
+  long frameLimit;
+  std::unique_ptr<FrameSource> source;
+  long delivered = 0;
+};
+
+// One size: a fresh instance, the performer at that size (or the user's clip) as input.
 // With --passes the frame count is a whole number of pass-time windows.
 bool measure(const ParsedOptions& options, Size size, long frameCount, long warmUp, PluginSession& session,
              HostFrames& frames, PassThroughCopy& copy, SizeResult& result, Failure& failure) {
@@ -109,16 +163,11 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
       !collectSettings(description.parameters, options.value("preset"), options.all("set"), settings, failure) ||
       !session.apply(settings, failure))
     return false;
+  InputFrames input(options.value("input"), size, frameLimit);
+  if (!input.open(failure)) return false;
   std::string error;
-  if (!frames.create(size, size, false) || !copy.create(error))
+  if (!frames.create(input.size(), size, false) || !copy.create(error))
     return failure.set(kExitRunFailed, "cannot set up the host's GL objects" + (error.empty() ? "" : ": " + error));
-
-  SourceOptions sourceOptions;
-  sourceOptions.frames = frameLimit;
-  sourceOptions.width = size.width;
-  sourceOptions.height = size.height;
-  std::unique_ptr<FrameSource> performer = openPerformerSource(sourceOptions);
-  if (!performer) return failure.set(kExitRunFailed, "the built-in performer cannot start");
 
   std::optional<StandardErrorCapture> capture;
   if (withPasses) {
@@ -132,8 +181,9 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
   std::vector<double> copyTimes;
   Image picture;
   for (long frame = 0; frame < frameLimit; ++frame) {
-    if (!performer->next(picture, error) || !frames.upload(picture))
-      return failure.set(kExitRunFailed, "the built-in performer stopped at frame " + std::to_string(frame + 1));
+    if (!input.next(picture, failure)) return false;
+    if (!frames.upload(picture))
+      return failure.set(kExitRunFailed, "cannot upload frame " + std::to_string(frame + 1) + " of " + input.name());
     glFinish();  // the upload is the host's cost, not the plug-in's
 
     hostkit::FrameSettings frameSettings;
@@ -195,18 +245,29 @@ void printPassTable(const SizeResult& result, long frameCount, std::FILE* out) {
                100.0 * table.share(table.copyMs));
 }
 
-void printResults(const std::vector<SizeResult>& results, long frameCount, long warmUp, std::FILE* out) {
+void printResults(const std::vector<SizeResult>& results, long frameCount, long warmUp, double targetFps,
+                  std::FILE* out) {
   std::fprintf(out, "%ld frames after %ld warm-up frames; milliseconds per frame, median / 90th percentile\n",
                frameCount, warmUp);
-  std::fprintf(out, "%-11s  %-19s  %-19s  %s\n", "size", "plug-in", "pass-through", "ratio");
+  std::fprintf(out, "%-11s  %-19s  %-19s  %-7s  %s\n", "size", "plug-in", "pass-through", "ratio", "fps");
   for (const SizeResult& result : results) {
     const std::string size = std::to_string(result.size.width) + "x" + std::to_string(result.size.height);
     char plugin[40];
     char copy[40];
     std::snprintf(plugin, sizeof plugin, "%.2f / %.2f", result.plugin.median, result.plugin.p90);
     std::snprintf(copy, sizeof copy, "%.2f / %.2f", result.passThrough.median, result.passThrough.p90);
-    std::fprintf(out, "%-11s  %-19s  %-19s  %.1fx\n", size.c_str(), plugin, copy, result.ratio());
+    char ratio[24];
+    std::snprintf(ratio, sizeof ratio, "%.1fx", result.ratio());
+    std::fprintf(out, "%-11s  %-19s  %-19s  %-7s  %.1f\n", size.c_str(), plugin, copy, ratio, result.framesPerSecond());
   }
+  for (const SizeResult& result : results) {
+    std::fprintf(out, "%dx%d: real time at %g fps: %s (90th percentile %.2f ms, budget %.2f ms)\n", result.size.width,
+                 result.size.height, targetFps, result.realTimeAt(targetFps) ? "yes" : "no", result.plugin.p90,
+                 1000.0 / targetFps);
+  }
+  std::vector<SizeMedian> medians;
+  for (const SizeResult& result : results) medians.push_back({result.size, result.plugin.median});
+  for (const std::string& note : fixedCostNotes(medians)) std::fprintf(out, "%s\n", note.c_str());
   for (const SizeResult& result : results) {
     std::fprintf(out, "%dx%d: instance creation %.2f ms, first frame %.2f ms\n", result.size.width, result.size.height,
                  result.instanceCreationMs, result.firstFrameMs);
@@ -217,11 +278,12 @@ void printResults(const std::vector<SizeResult>& results, long frameCount, long 
 }
 
 void printJson(const std::vector<SizeResult>& results, const std::string& plugin, long frameCount, long warmUp,
-               std::FILE* out) {
+               double targetFps, std::FILE* out) {
   nlohmann::ordered_json json;
   json["plugin"] = plugin;
   json["frames"] = frameCount;
   json["warmup_frames"] = warmUp;
+  json["target_fps"] = targetFps;
   json["sizes"] = nlohmann::ordered_json::array();
   for (const SizeResult& result : results) {
     nlohmann::ordered_json entry;
@@ -230,6 +292,8 @@ void printJson(const std::vector<SizeResult>& results, const std::string& plugin
     entry["plugin_ms"] = {{"median", result.plugin.median}, {"p90", result.plugin.p90}};
     entry["passthrough_ms"] = {{"median", result.passThrough.median}, {"p90", result.passThrough.p90}};
     entry["ratio"] = result.ratio();
+    entry["fps"] = result.framesPerSecond();
+    entry["real_time"] = result.realTimeAt(targetFps);
     entry["instance_creation_ms"] = result.instanceCreationMs;
     entry["first_frame_ms"] = result.firstFrameMs;
     if (result.passes) {
@@ -268,9 +332,29 @@ bool readCount(const ParsedOptions& options, const std::string& name, long fallb
 
 }  // namespace
 
+std::vector<std::string> fixedCostNotes(std::vector<SizeMedian> sizes) {
+  const auto pixels = [](const SizeMedian& s) { return static_cast<double>(s.size.width) * s.size.height; };
+  std::sort(sizes.begin(), sizes.end(),
+            [&](const SizeMedian& a, const SizeMedian& b) { return pixels(a) < pixels(b); });
+  std::vector<std::string> notes;
+  for (std::size_t small = 0; small + 1 < sizes.size(); ++small) {
+    const SizeMedian& a = sizes[small];
+    const SizeMedian& b = sizes[small + 1];
+    if (pixels(b) < 4.0 * pixels(a) || a.milliseconds <= 0.0 || b.milliseconds >= 2.0 * a.milliseconds) continue;
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "note: %dx%d has %.0f times the pixels of %dx%d but costs %.1f times as much: most of the cost at "
+                  "%dx%d is fixed",
+                  b.size.width, b.size.height, pixels(b) / pixels(a), a.size.width, a.size.height,
+                  b.milliseconds / a.milliseconds, a.size.width, a.size.height);
+    notes.push_back(note);
+  }
+  return notes;
+}
+
 std::vector<OptionSpec> benchOptionSpecs() {
-  return {{"size", 0, true, true}, {"frames"}, {"warmup"},         {"plugin"},
-          {"set", 0, true, true},  {"preset"}, {"json", 0, false}, {"passes", 0, false}};
+  return {{"size", 0, true, true}, {"frames"},           {"warmup"},     {"plugin"}, {"set", 0, true, true}, {"preset"},
+          {"json", 0, false},      {"passes", 0, false}, {"input", 'i'}, {"fps"}};
 }
 
 bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
@@ -287,6 +371,10 @@ bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
   if (!readCount(options, "frames", kDefaultFrames, 1, frameCount, failure) ||
       !readCount(options, "warmup", kDefaultWarmUp, 0, warmUp, failure))
     return false;
+  double targetFps = kDefaultTargetFps;
+  if (options.has("fps") && !parseFrameRate(options.value("fps"), targetFps))
+    return failure.set(kExitBadArguments,
+                       "--fps expects a rate above 0 such as 60, not \"" + options.value("fps") + "\"");
   if (options.has("passes")) {
     // Whole windows of the plug-in's pass-time lines; its timers are read as it loads.
     frameCount = (frameCount + kPassTimesWindow - 1) / kPassTimesWindow * kPassTimesWindow;
@@ -309,24 +397,28 @@ bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
     results.push_back(result);
   }
   if (options.has("json"))
-    printJson(results, pluginPath, frameCount, warmUp, out);
+    printJson(results, pluginPath, frameCount, warmUp, targetFps, out);
   else
-    printResults(results, frameCount, warmUp, out);
+    printResults(results, frameCount, warmUp, targetFps, out);
   return true;
 }
 
 std::string benchUsage() {
-  return "usage: vyxhost bench [--size WxH]... [--frames N] [--warmup N] [--set NAME=VALUE]...\n"
-         "                     [--preset FILE] [--plugin PATH] [--passes] [--json]\n"
+  return "usage: vyxhost bench [--size WxH]... [-i CLIP] [--frames N] [--warmup N] [--fps N]\n"
+         "                     [--set NAME=VALUE]... [--preset FILE] [--plugin PATH] [--passes] [--json]\n"
          "\n"
          "For each size (default 1280x720): milliseconds per frame of the plug-in and of a\n"
-         "pass-through copy through the same host path, the built-in performer as input,\n"
-         "every frame ended with glFinish; median and 90th percentile over N frames\n"
-         "(default 30) after the warm-up frames (default 5), and the ratio of the medians.\n"
-         "Then, per size, the milliseconds of creating the instance (code 18, the GL\n"
-         "context made before it not counted) and of its first frame, which pays for\n"
-         "whatever the plug-in left to compile (MESA_SHADER_CACHE_DISABLE=true shows the\n"
-         "cold cost on Mesa).\n"
+         "pass-through copy through the same host path, every frame ended with glFinish;\n"
+         "median and 90th percentile over N frames (default 30) after the warm-up frames\n"
+         "(default 5), the ratio of the medians and the frames per second of the median.\n"
+         "The input is the built-in performer at that size, or with -i your own clip (a\n"
+         "video, a sequence or an image, at its own size, played again from the start\n"
+         "when it ends). Then, per size, whether the plug-in keeps up with --fps (default\n"
+         "60): yes when its 90th percentile fits the frame budget; a note when a larger\n"
+         "size costs little more, as most of the cost is then fixed; and the milliseconds\n"
+         "of creating the instance (code 18, the GL context made before it not counted)\n"
+         "and of its first frame, which pays for whatever the plug-in left to compile\n"
+         "(MESA_SHADER_CACHE_DISABLE=true shows the cold cost on Mesa).\n"
          "\n"
          "--passes  also where the time goes: the plug-in runs with its pass timers on\n"
          "          (FX_PASS_TIMES) and each size gets a table of the GPU milliseconds of\n"

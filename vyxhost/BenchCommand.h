@@ -5,6 +5,7 @@
 
 #include "vyxhost/CommandLine.h"
 #include "vyxhost/Failure.h"
+#include "vyxhost/ValueParsing.h"
 
 namespace vyxhost {
 
@@ -17,5 +18,17 @@ std::vector<OptionSpec> benchOptionSpecs();
 bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure);
 
 std::string benchUsage();
+
+// The median milliseconds of one benched size.
+struct SizeMedian {
+  Size size;
+  double milliseconds = 0.0;
+};
+
+// Where a larger size costs little more, most of the frame is work that does
+// not grow with the picture, and the ratio at the small size says little
+// about the per-pixel cost. One note for the smaller of two sizes (in order of
+// pixels) when 4 or more times the pixels cost less than twice the time.
+std::vector<std::string> fixedCostNotes(std::vector<SizeMedian> sizes);
 
 }  // namespace vyxhost
