@@ -187,6 +187,9 @@ FFResult FXBase::InitEffect() {
   switches.pre = preSettings;
   switches.state = stateSettings;
   switches.effectReadsMotion = fxassembly::DetectMotionFieldUse(effectCode);
+  const pipeline::AnalysisViewSetting& view = pipeline::analysisViewAtLoad();
+  switches.analysisView = view.view;
+  if (view.unknown) ffglex::logLine("FX_DEBUG_VIEW: unknown view (mask or fields); drawing the effect");
   pipeline::EffectPassSources effectPasses;
   if (preSettings.on || stateSettings.on) effectPasses.vertex = GetVertexText();
   if (preSettings.on)

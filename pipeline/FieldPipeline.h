@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diagnostics/PerfMonitor.h"
+#include "pipeline/AnalysisView.h"
 #include "pipeline/BlitPass.h"
 #include "pipeline/DebrisSystem.h"
 #include "pipeline/EchoHistoryPass.h"
@@ -36,6 +37,8 @@ struct FieldSwitches {
   // The effect's own code samples the motion field; without it the motion
   // pass runs only on frames whose debris reads it.
   bool effectReadsMotion = true;
+  // FX_DEBUG_VIEW: what the analysis sees is drawn instead of the effect.
+  AnalysisView analysisView = AnalysisView::None;
 };
 
 // Fragment texts of the programs FieldPipeline::build makes, each paired with
@@ -75,9 +78,9 @@ struct FieldPipeline {
   // (ProgramWarmUp.h), with the formats the frame reads and writes.
   void warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput);
 
-  std::array<PassUnit*, 11> passes() {
+  std::array<PassUnit*, 12> passes() {
     return {&stabPass, &revealPass, &maskPass,  &motionPass, &physicsPass, &inertiaPass,
-            &echoPass, &prePass,    &statePass, &blitPass,   &debris};
+            &echoPass, &prePass,    &statePass, &blitPass,   &debris,      &analysisViewPass};
   }
 
   FieldSwitches switches;
@@ -94,6 +97,8 @@ struct FieldPipeline {
   PrePass prePass;
   StatePass statePass;
   BlitPass blitPass;
+  // Built on the first frame of an FX_DEBUG_VIEW process only.
+  AnalysisViewPass analysisViewPass;
   // Dormant (no GL object) until the first frame that wants debris.
   DebrisSystem debris;
 

@@ -64,18 +64,24 @@ class FrameDriver {
     runStabGroup();
     diagnostics::beginPassTimer(1);  // "fields"
     runFieldsGroup();
+    // With FX_DEBUG_VIEW the picture is what the analysis saw, drawn in the
+    // main group's place; the effect's groups draw nothing.
+    const bool effectDrawn = fields.switches.analysisView == AnalysisView::None;
     diagnostics::beginPassTimer(2);  // "hist"
-    runHistGroup();
+    if (effectDrawn) runHistGroup();
     diagnostics::beginPassTimer(3);  // "pre"
-    runPreGroup();
+    if (effectDrawn) runPreGroup();
     diagnostics::beginPassTimer(4);  // "state"
-    runStateGroup();
+    if (effectDrawn) runStateGroup();
     diagnostics::beginPassTimer(5);  // "main"
-    runMainGroup();
+    if (effectDrawn)
+      runMainGroup();
+    else
+      drawAnalysisView();
     diagnostics::beginPassTimer(6);  // "blit"
-    runBlitGroup();
+    if (effectDrawn) runBlitGroup();
     diagnostics::beginPassTimer(7);  // "debris"
-    runDebrisGroup();
+    if (effectDrawn) runDebrisGroup();
   }
 
  private:
@@ -203,7 +209,8 @@ class FrameDriver {
 
   // The effect's own code, or the debris of this frame.
   bool motionFieldRead() const {
-    return fields.switches.motionField && (fields.switches.effectReadsMotion || debrisOn);
+    return fields.switches.motionField &&
+           (fields.switches.effectReadsMotion || debrisOn || fields.switches.analysisView == AnalysisView::Fields);
   }
 
   // Full Frame scope makes the whole picture the figure.
@@ -420,6 +427,14 @@ class FrameDriver {
     inputs.ground = params.ground;
     inputs.row = debrisMaterialRow(materialOption, context.autoMaterial);
     fields.debris.draw(quad, inputs, hostViewport);
+  }
+
+  void drawAnalysisView() {
+    if (!fields.analysisViewPass.ensure()) return;
+    restoreHostViewport();
+    fields.analysisViewPass.draw(
+        quad, {fields.maskPass.maskField(), fields.switches.motionField ? fields.motionPass.motionField() : 0u,
+               fields.switches.analysisView});
   }
 
   void restoreHostViewport() const { glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]); }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -109,6 +110,8 @@ struct RenderRun {
 
   bool prepare(Failure& failure) {
     if (!checkOutputs(failure)) return false;
+    // The plug-in reads its view once, as it loads.
+    if (!options.view.empty()) setenv("FX_DEBUG_VIEW", options.view.c_str(), 1);
     if (!session.load(options.plugin.empty() ? defaultPluginPath() : options.plugin, failure)) return false;
 
     clock.start = options.start;
@@ -268,7 +271,8 @@ std::vector<OptionSpec> renderOptionSpecs() {
           {"background"},
           {"key"},
           {"overwrite", 'y', false},
-          {"no-overwrite", 'n', false}};
+          {"no-overwrite", 'n', false},
+          {"view"}};
 }
 
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
@@ -283,6 +287,9 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
     return failure.set(kExitBadArguments, "give -y or -n, not both");
   if (parsed.has("overwrite")) options.overwrite = Overwrite::Replace;
   if (parsed.has("no-overwrite")) options.overwrite = Overwrite::Never;
+  options.view = parsed.value("view");
+  if (parsed.has("view") && options.view != "mask" && options.view != "fields")
+    return failure.set(kExitBadArguments, "--view expects mask or fields, not \"" + options.view + "\"");
   if (parsed.has("key") && !parseKeyMode(parsed.value("key"), options.key))
     return failure.set(kExitBadArguments, "--key expects auto, alpha or luma, not \"" + parsed.value("key") + "\"");
   if (options.output.empty() && options.sheet.empty())
@@ -341,6 +348,9 @@ std::string renderUsage() {
          "      --set NAME=VALUE  a parameter by name, display name or index; an option by\n"
          "                        its label or index (repeatable, after the preset)\n"
          "      --preset FILE     a JSON object of parameter names to values\n"
+         "      --view mask       what the plug-in's analysis sees instead of the effect: the key's\n"
+         "                        coverage; --view fields: coverage, its two blurs and the motion\n"
+         "                        (the plug-in's FX_DEBUG_VIEW)\n"
          "      --key MODE        how the performer is found: alpha, luma, or auto (default:\n"
          "                        luma for an input without alpha, else the plug-in's setting)\n"
          "      --size WxH        the host viewport (default: the input's size)\n"
