@@ -17,6 +17,7 @@
 #include "vyxhost/OutputPaths.h"
 #include "vyxhost/PluginSession.h"
 #include "vyxhost/ProgressLine.h"
+#include "vyxhost/media/FFmpegSupport.h"
 
 namespace vyxhost {
 
@@ -112,6 +113,7 @@ struct RenderRun {
     if (!checkOutputs(failure)) return false;
     // The plug-in reads its view once, as it loads.
     if (!options.view.empty()) setenv("FX_DEBUG_VIEW", options.view.c_str(), 1);
+    if (options.verbose) showFFmpegLogs();
     if (!session.load(options.plugin.empty() ? defaultPluginPath() : options.plugin, failure)) return false;
 
     clock.start = options.start;
@@ -272,7 +274,8 @@ std::vector<OptionSpec> renderOptionSpecs() {
           {"key"},
           {"overwrite", 'y', false},
           {"no-overwrite", 'n', false},
-          {"view"}};
+          {"view"},
+          {"verbose", 'v', false}};
 }
 
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
@@ -287,6 +290,7 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
     return failure.set(kExitBadArguments, "give -y or -n, not both");
   if (parsed.has("overwrite")) options.overwrite = Overwrite::Replace;
   if (parsed.has("no-overwrite")) options.overwrite = Overwrite::Never;
+  options.verbose = parsed.has("verbose");
   options.view = parsed.value("view");
   if (parsed.has("view") && options.view != "mask" && options.view != "fields")
     return failure.set(kExitBadArguments, "--view expects mask or fields, not \"" + options.view + "\"");
@@ -360,7 +364,8 @@ std::string renderUsage() {
          "      --start S         host time of the first frame (default 0)\n"
          "      --bpm N           tempo of the bar phase, 4 beats a bar (default 120)\n"
          "      --pot             input textures at power-of-two sizes, as some hosts make them\n"
-         "      --background C    #RRGGBB behind outputs without alpha (default black)\n";
+         "      --background C    #RRGGBB behind outputs without alpha (default black)\n"
+         "  -v, --verbose         FFmpeg's own log lines too (else one line of vyxhost's per problem)\n";
 }
 
 }  // namespace vyxhost

@@ -2,6 +2,8 @@
 // problem, a non-zero exit status, and nothing left in the output folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/vyxhost/support/Pictures.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
@@ -108,5 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ProbeOfATextFile", {"probe", "--plugin", "text.txt"}, "cannot load plug-in text.txt", 3},
         BadInput{"BenchWithBadSize", {"bench", "--size", "big"}, "--size expects WIDTHxHEIGHT", 2}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.label; });
+
+// FFmpeg's own account of a damaged file is there on request only.
+TEST(BadInput, VerboseShowsFFmpegsOwnLines) {
+  TemporaryFolder folder;
+  prepareFolder(folder);
+  const RunResult run = runVyxhost(render({"--verbose", "-i", "garbage.mp4", "-o", "out.mp4"}), folder.path());
+  EXPECT_EQ(run.status, 1);
+  ASSERT_NE(run.err.find("vyxhost: "), std::string::npos) << run.err;
+  EXPECT_GT(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
 
 }  // namespace

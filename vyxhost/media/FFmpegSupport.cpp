@@ -22,4 +22,6 @@ void quietFFmpegLogs() {
   });
 }
 
+void showFFmpegLogs() { av_log_set_level(AV_LOG_VERBOSE); }
+
 }  // namespace vyxhost

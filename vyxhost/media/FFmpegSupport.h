@@ -10,5 +10,7 @@ std::string ffmpegErrorText(int code);
 // error; the host answers with one line of its own instead. Lowers the level
 // once, unless the program already chose one.
 void quietFFmpegLogs();
+// For --verbose: FFmpeg's own lines reach standard error (its "verbose" level).
+void showFFmpegLogs();
 
 }  // namespace vyxhost
