@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "vyxhost/ParameterNotes.h"
 #include "vyxhost/PluginSession.h"
 
 namespace vyxhost {
@@ -77,6 +78,9 @@ void printTable(const PluginDescription& description, const std::vector<ProbedPa
   for (std::size_t position = 0; position < rows.size(); ++position) {
     printRow(rows[position]);
     const ParameterInfo& parameter = *probed[position].info;
+    // Under the name column.
+    const std::string note = parameterNote(description.uniqueId, parameter.name);
+    if (!note.empty()) std::fprintf(out, "%*s %s\n", static_cast<int>(widths[0] + 3), "", note.c_str());
     if (parameter.optionLabels.empty() || parameter.type != FF_TYPE_OPTION) continue;
     std::string labels;
     for (std::size_t option = 0; option < parameter.optionLabels.size(); ++option)
@@ -113,6 +117,8 @@ void printJson(const PluginDescription& description, const std::vector<ProbedPar
     entry["index"] = info.index;
     entry["name"] = info.name;
     entry["display_name"] = info.displayName;
+    const std::string note = parameterNote(description.uniqueId, info.name);
+    if (!note.empty()) entry["description"] = note;
     entry["type"] = parameterTypeName(info.type);
     entry["type_code"] = info.type;
     if (isTextType(info.type)) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/vyxhost/support/VyxhostRun.h"
+#include "vyxhost/ParameterNotes.h"
 
 namespace {
 
@@ -48,7 +49,14 @@ TEST(ProbeCommand, ListsTheTwentyFourParametersWithDisplayNamesAndOptionLabels) 
     for (char& c : shown)
       if (c == '_') c = ' ';
     EXPECT_EQ(parameter["display_name"], shown);
+    // What it does to the picture, one line each.
+    ASSERT_TRUE(parameter.contains("description")) << names[index];
+    const std::string description = parameter["description"];
+    EXPECT_GT(description.size(), 20u) << names[index];
+    EXPECT_EQ(description.find('\n'), std::string::npos) << names[index];
   }
+  EXPECT_EQ(vyxhost::parameterNote("ZT61", "Zoom"), "");
+  EXPECT_EQ(vyxhost::parameterNote("XXXX", "Cols"), "") << "notes belong to the plug-in they describe";
 
   const nlohmann::json& material = parameterNamed(probe, "Material");
   EXPECT_EQ(material["type"], "option");
