@@ -26,24 +26,6 @@ for index in "${!materials[@]}"; do
     --set Cols=1 --set Rows=1 --set Scale=1 --set Debris=1 --set "Material=${material}" >/dev/null
 done
 
-/usr/bin/python3 - "$work" "$sheet" "${materials[@]}" <<'PYTHON'
-import sys
-from PIL import Image, ImageDraw, ImageFont
-
-work, sheet, names = sys.argv[1], sys.argv[2], sys.argv[3:]
-tiles = [Image.open(f"{work}/{i}.png").convert("RGBA") for i in range(len(names))]
-columns, gap, label = 5, 4, 18
-width, height = tiles[0].size
-rows = (len(tiles) + columns - 1) // columns
-out = Image.new("RGB", (columns * width + (columns + 1) * gap, rows * (height + label) + (rows + 1) * gap), (48, 48, 48))
-font = ImageFont.load_default()
-draw = ImageDraw.Draw(out)
-for i, (tile, name) in enumerate(zip(tiles, names)):
-    x = gap + (i % columns) * (width + gap)
-    y = gap + (i // columns) * (height + label + gap)
-    backdrop = Image.new("RGBA", tile.size, (0, 0, 0, 255))
-    out.paste(Image.alpha_composite(backdrop, tile).convert("RGB"), (x, y + label))
-    draw.text((x + 4, y + 4), name, fill=(230, 230, 230), font=font)
-out.save(sheet)
-print(sheet)
-PYTHON
+entries=()
+for index in "${!materials[@]}"; do entries+=("${materials[$index]}=$work/$index.png"); done
+/usr/bin/python3 scripts/lib/labelled_sheet.py "$sheet" 5 "${entries[@]}"

@@ -29,25 +29,5 @@ render mask --view mask
 render fields --view fields
 render effect "${one_stage[@]}"
 
-/usr/bin/python3 - "$work" "$sheet" <<'PYTHON'
-import sys
-from PIL import Image, ImageDraw, ImageFont
-
-work, sheet = sys.argv[1], sys.argv[2]
-tiles = [("the plain clip", "clip"), ("--view mask", "mask"), ("--view fields", "fields"),
-         ("the effect, luma key", "effect")]
-pictures = [Image.open(f"{work}/{name}.png").convert("RGBA") for _, name in tiles]
-gap, label = 4, 18
-width, height = pictures[0].size
-out = Image.new("RGB", (2 * width + 3 * gap, 2 * (height + label) + 3 * gap), (48, 48, 48))
-font = ImageFont.load_default()
-draw = ImageDraw.Draw(out)
-for i, ((caption, _), picture) in enumerate(zip(tiles, pictures)):
-    x = gap + (i % 2) * (width + gap)
-    y = gap + (i // 2) * (height + label + gap)
-    backdrop = Image.new("RGBA", picture.size, (0, 0, 0, 255))
-    out.paste(Image.alpha_composite(backdrop, picture).convert("RGB"), (x, y + label))
-    draw.text((x + 4, y + 4), caption, fill=(230, 230, 230), font=font)
-out.save(sheet)
-print(sheet)
-PYTHON
+/usr/bin/python3 scripts/lib/labelled_sheet.py "$sheet" 2 "the plain clip=$work/clip.png" \
+  "--view mask=$work/mask.png" "--view fields=$work/fields.png" "the effect, luma key=$work/effect.png"
