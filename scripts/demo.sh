@@ -14,7 +14,10 @@ configure_and_build vyxhost VyxGlowFigures
 mkdir -p out
 # Nine copies of the whole stage, the hue stepping a full third of the colour
 # wheel at every bar (120 bpm: every 2 s), and the figure shedding leaves of
-# paper where it moves. 640x360 keeps the first run short on a machine
-# without a GPU.
-build/vyxhost render -y -o out/demo.mp4 --sheet out/demo-sheet.png --size 640x360 \
-  --set Cols=3 --set Rows=3 --set Scale=0.34 --set Cycle=1 --set "Material=Leaf Paper" --set Debris=0.6 "$@"
+# paper where it moves (looks/demo.json). 640x360 keeps the first run short on
+# a machine without a GPU.
+build/vyxhost render -y -o out/demo.mp4 --sheet out/demo-sheet.png --size 640x360 --preset looks/demo.json "$@"
+# The README shows the demo as it renders here; a test compares the two.
+if [ $# -eq 0 ]; then
+  cp out/demo-sheet.png docs/demo-sheet.png
+fi
