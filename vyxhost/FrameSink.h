@@ -27,11 +27,17 @@ struct SinkOptions {
   double fps = 30.0;
   // Formats without alpha (.mp4) show the picture composited over this colour.
   std::array<std::uint8_t, 3> background = {0, 0, 0};
+  // A codec other than the file type's default ("hevc" for .mp4), by the name
+  // --codec takes; empty for the default.
+  std::string codec;
+  // The encoder's constant rate factor (lower is better); -1 for its default.
+  int crf = -1;
 };
 
 // Chooses the format by the path: ".mp4" (H.264, yuv420p), ".mov" (ProRes
-// 4444 with alpha), a numbered ".png" sequence ("out/%04d.png") or a single
-// ".png" (the last frame). Numbered frames start at 1, as FFmpeg numbers
+// 4444 with alpha), ".mkv" (H.264), ".webm" (VP9 with alpha), ".gif", a
+// numbered ".png" sequence ("out/%04d.png") or a single ".png" or ".jpg"
+// (the last frame); options.codec picks another codec of the file type. Numbered frames start at 1, as FFmpeg numbers
 // them; .mp4 needs an even size, so an odd width or height gains one
 // repeated column or row. The folder must exist and take files: that is
 // checked here, before any frame is rendered. Null with `error` naming the

@@ -144,6 +144,8 @@ struct RenderRun {
       sinkOptions.height = viewport.height;
       sinkOptions.fps = clock.fps;
       sinkOptions.background = options.background;
+      sinkOptions.codec = options.codec;
+      sinkOptions.crf = options.crf;
       std::string error;
       sink = openFileSink(options.output, sinkOptions, error);
       if (!sink) return failure.set(kExitRunFailed, orElse(error, "cannot write '" + options.output + "'"));
@@ -275,7 +277,9 @@ std::vector<OptionSpec> renderOptionSpecs() {
           {"overwrite", 'y', false},
           {"no-overwrite", 'n', false},
           {"view"},
-          {"verbose", 'v', false}};
+          {"verbose", 'v', false},
+          {"codec"},
+          {"crf"}};
 }
 
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
@@ -291,6 +295,14 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   if (parsed.has("overwrite")) options.overwrite = Overwrite::Replace;
   if (parsed.has("no-overwrite")) options.overwrite = Overwrite::Never;
   options.verbose = parsed.has("verbose");
+  options.codec = parsed.value("codec");
+  if (parsed.has("crf")) {
+    long crf = 0;
+    const std::string text = parsed.value("crf");
+    if (!(text == "0" || parseCount(text, crf)) || crf > 63)
+      return failure.set(kExitBadArguments, "--crf expects a whole number from 0 to 63, not \"" + text + "\"");
+    options.crf = static_cast<int>(crf);
+  }
   options.view = parsed.value("view");
   if (parsed.has("view") && options.view != "mask" && options.view != "fields")
     return failure.set(kExitBadArguments, "--view expects mask or fields, not \"" + options.view + "\"");
@@ -343,8 +355,12 @@ std::string renderUsage() {
          "\n"
          "  -i, --input PATH      a video, an image sequence (frames/%04d.png) or one image;\n"
          "                        without it, the built-in performer (1280x720, 30 fps, 150 frames)\n"
-         "  -o, --output PATH     .mp4 (H.264), .mov (ProRes 4444 with alpha),\n"
-         "                        a sequence (out/%04d.png) or one .png (the last frame)\n"
+         "  -o, --output PATH     .mp4 (H.264), .mov (ProRes 4444 with alpha), .mkv (H.264),\n"
+         "                        .webm (VP9 with alpha), .gif, a sequence (out/%04d.png),\n"
+         "                        or one .png or .jpg (the last frame)\n"
+         "      --codec NAME      another codec of the output's type: .mp4 hevc; .mov h264;\n"
+         "                        .mkv hevc or ffv1 (lossless, with alpha)\n"
+         "      --crf N           quality of H.264, HEVC and VP9, 0 to 63, lower is better\n"
          "      --sheet FILE.png  also a contact sheet of evenly spaced frames\n"
          "  -y, --overwrite       replace outputs that exist (else the render refuses)\n"
          "  -n, --no-overwrite    never replace an output that exists\n"

@@ -82,6 +82,9 @@ const VideoCase kVideoCases[] = {
     {"ProRes4444MovOddSize", "odd.mov", std::nullopt, 17, 9, 30.0, true, 17, 9, 2},
     {"PngInMov", "png.mov", VideoEncoding{"mov", "png", "rgba", true, "", ""}, 20, 12, 30.0, true, 20, 12, 0},
     {"QtrleInMov", "qtrle.mov", VideoEncoding{"mov", "qtrle", "argb", true, "", ""}, 20, 12, 15.0, true, 20, 12, 0},
+    // The other file types, chosen by name as the render command does.
+    {"H264Mkv", "clip.mkv", std::nullopt, 32, 16, 25.0, false, 32, 16, 6},
+    {"Vp9WebmWithAlpha", "clip.webm", std::nullopt, 32, 16, 30.0, true, 32, 16, 12},
     {"Vp9AlphaWebm", "alpha.webm",
      VideoEncoding{"webm", "libvpx-vp9", "yuva420p", true, "deadline=realtime:cpu-used=8:lossless=1", ""}, 32, 16, 30.0,
      true, 32, 16, 2},
@@ -212,6 +215,113 @@ TEST(StillImageThroughFFmpeg, JpegIsOneOpaquePictureRepeatedAsAsked) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(frames, 3);
 }
+
+// Every frame of a file through the media layer.
+std::vector<Image> decodeFile(const std::string& path) {
+  std::string error;
+  std::vector<Image> frames;
+  std::unique_ptr<FrameSource> source = openFileSource(path, SourceOptions{}, error);
+  EXPECT_TRUE(source) << error;
+  Image decoded;
+  while (source && source->next(decoded, error)) frames.push_back(decoded);
+  EXPECT_EQ(error, "");
+  return frames;
+}
+
+bool writeFrames(const std::string& path, const SinkOptions& options, int count, std::string& error) {
+  std::unique_ptr<FrameSink> sink = openFileSink(path, options, error);
+  if (!sink) return false;
+  for (int frame = 0; frame < count; ++frame)
+    if (!sink->write(quadrantPicture(options.width, options.height, frame), error)) return false;
+  return sink->finish(error);
+}
+
+// Each quadrant's centre against what was written over the background.
+void expectQuadrants(const Image& decoded, int frame, int tolerance) {
+  for (int quadrant = 0; quadrant < 4; ++quadrant) {
+    const int x = (quadrant < 2 ? 1 : 3) * decoded.width / 4;
+    const int y = (quadrant % 2 == 0 ? 1 : 3) * decoded.height / 4;
+    const Rgba expected = over(quadrantColour(quadrant, frame), kBackground);
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(decoded.pixel(x, y)[c], expected[c], tolerance) << "quadrant " << quadrant << " channel " << c;
+  }
+}
+
+// A GIF holds every frame in 252 fixed colours (a level every 51 of red and
+// blue, 42.5 of green), over the background; a JPEG holds the last frame.
+TEST(VideoSink, GifFramesAndTheLastFrameAsJpeg) {
+  ScratchFolder folder;
+  SinkOptions options;
+  options.width = 32;
+  options.height = 16;
+  options.fps = 25.0;
+  options.background = kBackground;
+  std::string error;
+  ASSERT_TRUE(writeFrames(folder.file("clip.gif"), options, kFrames, error)) << error;
+  const std::vector<Image> gif = decodeFile(folder.file("clip.gif"));
+  ASSERT_EQ(gif.size(), static_cast<std::size_t>(kFrames));
+  for (int frame = 0; frame < kFrames; ++frame) expectQuadrants(gif[frame], frame, 26);
+
+  ASSERT_TRUE(writeFrames(folder.file("last.jpg"), options, kFrames, error)) << error;
+  const std::vector<Image> jpeg = decodeFile(folder.file("last.jpg"));
+  ASSERT_EQ(jpeg.size(), 1u);
+  expectQuadrants(jpeg[0], kFrames - 1, 12);
+  EXPECT_EQ(folder.entryCount(), 2u) << "only the two targets are left";
+}
+
+struct CodecCase {
+  const char* label;
+  const char* fileName;
+  const char* codec;
+  int crf;
+  bool keepsAlpha;
+  const char* errorHas;  // "" when the file is written
+};
+
+void PrintTo(const CodecCase& codecCase, std::ostream* out) { *out << codecCase.label; }
+
+class CodecChoice : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(CodecChoice, WritesTheChosenCodecOrSaysWhichExist) {
+  const CodecCase& c = GetParam();
+  ScratchFolder folder;
+  SinkOptions options;
+  options.width = 32;
+  options.height = 16;
+  options.background = kBackground;
+  options.codec = c.codec;
+  options.crf = c.crf;
+  std::string error;
+  const bool written = writeFrames(folder.file(c.fileName), options, 2, error);
+  if (*c.errorHas) {
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find(c.errorHas), std::string::npos) << error;
+    EXPECT_EQ(folder.entryCount(), 0u);
+    return;
+  }
+  ASSERT_TRUE(written) << error;
+  std::unique_ptr<FrameSource> source = openFileSource(folder.file(c.fileName), SourceOptions{}, error);
+  ASSERT_TRUE(source) << error;
+  EXPECT_EQ(source->hasAlpha(), c.keepsAlpha);
+  Image decoded;
+  ASSERT_TRUE(source->next(decoded, error)) << error;
+  const Rgba written0 = quadrantColour(2, 0);  // half transparent
+  const Rgba expected = c.keepsAlpha ? written0 : over(written0, kBackground);
+  const std::uint8_t* pixel = decoded.pixel(24, 4);
+  for (int channel = 0; channel < 4; ++channel) EXPECT_NEAR(pixel[channel], expected[channel], 8) << channel;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CodecChoice,
+    ::testing::Values(CodecCase{"HevcMp4", "clip.mp4", "hevc", -1, false, ""},
+                      CodecCase{"H264MovWithQuality", "clip.mov", "h264", 10, false, ""},
+                      CodecCase{"LosslessFfv1MkvKeepsAlpha", "clip.mkv", "ffv1", -1, true, ""},
+                      CodecCase{"Vp9WithQuality", "clip.webm", "", 20, true, ""},
+                      CodecCase{"UnknownCodec", "clip.mp4", "vp8", -1, false, ".mp4 is written as h264, hevc, not vp8"},
+                      CodecCase{"QualityOfProRes", "clip.mov", "", 20, false, "--crf applies to H.264, HEVC and VP9"},
+                      CodecCase{"CodecOfPng", "frame.png", "h264", -1, false, "apply to video files"},
+                      CodecCase{"UnknownType", "clip.avi", "", -1, false, "the extension must be"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace vyxhost

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "vyxhost/media/FFmpegSupport.h"
+#include "vyxhost/media/FixedPalette.h"
 #include "vyxhost/media/Premultiply.h"
 #include "vyxhost/media/TemporaryFile.h"
 #include "vyxhost/media/VideoEncoding.h"
@@ -59,6 +60,7 @@ class FFmpegVideoSink final : public FrameSink {
   int encodedWidth = 0;
   int encodedHeight = 0;
   long framesWritten = 0;
+  bool paletted = false;  // indexed against the fixed palette instead of converted
   bool failed = false;
   bool finished = false;
 };
@@ -147,6 +149,10 @@ bool FFmpegVideoSink::open(std::string& error) {
   frame->color_range = encoder->color_range;
   if ((result = av_frame_get_buffer(frame, 0)) < 0) return fail(error, ffmpegErrorText(result));
 
+  paletted = pixelFormat == AV_PIX_FMT_PAL8;
+  pixels.resize(static_cast<std::size_t>(encodedWidth) * encodedHeight * (encoding.keepsAlpha ? 4 : 3));
+  // Paletted pictures are indexed here, against one palette for every frame.
+  if (paletted) return true;
   const AVPixelFormat inputFormat = encoding.keepsAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
   converter = sws_getContext(encodedWidth, encodedHeight, inputFormat, encodedWidth, encodedHeight, pixelFormat,
                              SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
@@ -155,7 +161,6 @@ bool FFmpegVideoSink::open(std::string& error) {
     sws_setColorspaceDetails(converter, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(SWS_CS_ITU709),
                              fullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
   }
-  pixels.resize(static_cast<std::size_t>(encodedWidth) * encodedHeight * (encoding.keepsAlpha ? 4 : 3));
   return true;
 }
 
@@ -183,9 +188,16 @@ bool FFmpegVideoSink::write(const Image& premultiplied, std::string& error) {
 
   int result = av_frame_make_writable(frame);
   if (result < 0) return fail(error, ffmpegErrorText(result));
-  const std::uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
-  const int strides[4] = {static_cast<int>(rowBytes), 0, 0, 0};
-  sws_scale(converter, planes, strides, 0, encodedHeight, frame->data, frame->linesize);
+  if (paletted) {
+    fillFixedPalette(reinterpret_cast<std::uint32_t*>(frame->data[1]));
+    for (int y = 0; y < encodedHeight; ++y)
+      indexWithFixedPalette(pixels.data() + y * rowBytes, frame->data[0] + y * frame->linesize[0],
+                            static_cast<std::size_t>(encodedWidth));
+  } else {
+    const std::uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(rowBytes), 0, 0, 0};
+    sws_scale(converter, planes, strides, 0, encodedHeight, frame->data, frame->linesize);
+  }
   frame->pts = framesWritten;
   if (!encode(frame, error)) return false;
   ++framesWritten;

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "vyxhost/FrameSink.h"
 #include "vyxhost/media/FrameNumberPattern.h"
 #include "vyxhost/media/PngSinks.h"
@@ -5,21 +7,62 @@
 
 namespace vyxhost {
 
+namespace {
+
+std::string codecNames(const std::vector<NamedEncoding>& encodings) {
+  std::string names;
+  for (const NamedEncoding& named : encodings) names += std::string(names.empty() ? "" : ", ") + named.codec;
+  return names;
+}
+
+}  // namespace
+
 std::unique_ptr<FrameSink> openFileSink(const std::string& path, const SinkOptions& options, std::string& error) {
+  const bool defaultsOnly = options.codec.empty() && options.crf < 0;
   if (std::optional<FrameNumberPattern> pattern = FrameNumberPattern::parse(path)) {
     if (pattern->extension() != "png") {
       error = "cannot write '" + path + "': numbered frames are written as .png only";
       return nullptr;
     }
+    if (!defaultsOnly) {
+      error = "cannot write '" + path + "': --codec and --crf apply to video files, not to .png frames";
+      return nullptr;
+    }
     return openPngSequenceSink(path, *pattern, options, error);
   }
   const std::string extension = lowerCaseExtension(path);
-  if (extension == "mp4") return openVideoSink(path, h264Mp4Encoding(), options, error);
-  if (extension == "mov") return openVideoSink(path, prores4444MovEncoding(), options, error);
-  if (extension == "png") return openSinglePngSink(path, options, error);
-  error =
-      "cannot write '" + path + "': the extension must be .mp4, .mov or .png (or a numbered .png like out/%04d.png)";
-  return nullptr;
+  if (extension == "png") {
+    if (!defaultsOnly) {
+      error = "cannot write '" + path + "': --codec and --crf apply to video files, not to a .png";
+      return nullptr;
+    }
+    return openSinglePngSink(path, options, error);
+  }
+  const std::vector<NamedEncoding>& encodings = encodingsForExtension(extension);
+  if (encodings.empty()) {
+    error = "cannot write '" + path +
+            "': the extension must be .mp4, .mov, .mkv, .webm, .gif, .jpg or .png (or a numbered .png like "
+            "out/%04d.png)";
+    return nullptr;
+  }
+  const NamedEncoding* chosen = &encodings.front();
+  if (!options.codec.empty()) {
+    chosen = nullptr;
+    for (const NamedEncoding& named : encodings)
+      if (options.codec == named.codec) chosen = &named;
+    if (!chosen) {
+      error = "cannot write '" + path + "': ." + extension + " is written as " + codecNames(encodings) + ", not " +
+              options.codec;
+      return nullptr;
+    }
+  }
+  VideoEncoding encoding = chosen->encoding;
+  std::string problem;
+  if (options.crf >= 0 && !setConstantRateFactor(encoding, options.crf, problem)) {
+    error = "cannot write '" + path + "': " + problem;
+    return nullptr;
+  }
+  return openVideoSink(path, encoding, options, error);
 }
 
 }  // namespace vyxhost

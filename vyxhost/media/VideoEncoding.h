@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vyxhost/FrameSink.h"
 
@@ -23,6 +24,19 @@ struct VideoEncoding {
 const VideoEncoding& h264Mp4Encoding();
 // ProRes 4444 in MOV with its alpha channel (straight alpha).
 const VideoEncoding& prores4444MovEncoding();
+
+// One codec a file type offers, by the name --codec takes.
+struct NamedEncoding {
+  const char* codec;  // "h264", "hevc", "prores", "vp9", "ffv1", "gif", "jpeg"
+  VideoEncoding encoding;
+};
+// The codecs written for a file extension ("mp4", "mkv", ...), the default
+// first; empty for an extension vyxhost does not write as video.
+const std::vector<NamedEncoding>& encodingsForExtension(const std::string& extension);
+
+// Sets the quality of encoders that take a constant rate factor (H.264, HEVC,
+// VP9): lower is better. False, with `error` saying so, for other encoders.
+bool setConstantRateFactor(VideoEncoding& encoding, int crf, std::string& error);
 
 std::unique_ptr<FrameSink> openVideoSink(const std::string& path, const VideoEncoding& encoding,
                                          const SinkOptions& options, std::string& error);
