@@ -3,6 +3,7 @@
 // one at a time, then random mixes of all of them; after each, the reads and
 // display texts must stay sane and a frame must come out finite and
 // premultiplied.
+#include <algorithm>
 #include <random>
 
 #include "vyxhost/validate/AnswerRules.h"
@@ -63,11 +64,35 @@ bool restoreDefaults(const ParameterProbe& probe, const std::vector<ParameterInf
   return true;
 }
 
-// One parameter at a time, each hostile value followed by a frame; at low
-// strictness every third value only gets a frame.
+// All parameters at once, each at the n-th of its hostile values, a frame
+// after each n: every hostile value of every parameter reaches a frame in a
+// few dozen frames.
+bool hostileSweeps(const ParameterProbe& probe, const std::vector<ParameterInfo>& parameters, FrameRig& rig) {
+  std::size_t longest = 0;
+  for (const ParameterInfo& parameter : parameters) longest = std::max(longest, hostileValues(parameter).size());
+  for (std::size_t n = 0; n < longest; ++n) {
+    std::string sent;
+    for (const ParameterInfo& parameter : parameters) {
+      if (!takesFloat(parameter)) continue;
+      const std::vector<float> values = hostileValues(parameter);
+      const float value = values[n % values.size()];
+      if (!probe.send(parameter, value)) return false;
+      sent += " " + std::to_string(parameter.index) + "=" + floatText(value);
+    }
+    if (!judgedFrame(probe.library, probe.instance, rig, {},
+                     "code 17 (process frame) in hostile sweep " + std::to_string(n) + " (values:" + sent + ")",
+                     probe.report))
+      return false;
+  }
+  return restoreDefaults(probe, parameters);
+}
+
+// One parameter at a time, the others at their defaults: every value is sent
+// and read back; a frame follows every value at high strictness, every few
+// values below.
 bool oneAtATime(const ParameterProbe& probe, const std::vector<ParameterInfo>& parameters, FrameRig& rig,
                 int strictness) {
-  const int frameEvery = strictness >= 5 ? 1 : 3;
+  const int frameEvery = strictness >= 8 ? 1 : strictness >= 4 ? 4 : 8;
   int sent = 0;
   for (const ParameterInfo& parameter : parameters) {
     if (takesFloat(parameter)) {
@@ -124,6 +149,7 @@ void runParametersCheck(const CheckSettings& settings, CheckReport& report) {
   if (host.describe(instance, description, report) &&
       (rig.create(kParametersWidth, kParametersHeight, settings.seed) || report.fail("creating the host's textures")) &&
       judgedFrame(host.library(), instance, rig, {}, "code 17 (process frame) with the defaults", report) &&
+      hostileSweeps(probe, description.parameters, rig) &&
       oneAtATime(probe, description.parameters, rig, settings.strictness))
     randomMixes(probe, description.parameters, rig, random, 4 * settings.strictness);
   rig.release();
