@@ -8,6 +8,7 @@
 #include "hostkit/PluginLibrary.h"
 #include "vyxhost/CommandLine.h"
 #include "vyxhost/PluginSession.h"
+#include "vyxhost/ValueParsing.h"
 #include "vyxhost/validate/CheckList.h"
 #include "vyxhost/validate/CheckOutcome.h"
 #include "vyxhost/validate/ChildProcess.h"
@@ -27,6 +28,7 @@ std::vector<OptionSpec> validateOptionSpecs() {
           {"only", 0, true, true},
           {"json", 0, false},
           {"list", 0, false},
+          {"time-scale"},
           // Hidden: how the parent starts a child.
           {"child"},
           {"render-hash", 0, false}};
@@ -39,6 +41,7 @@ struct ValidateOptions {
   bool list = false;
   std::string childCheck;
   bool renderHash = false;
+  double timeScale = 1.0;
 };
 
 bool parseWhole(const std::string& text, unsigned long long& value) {
@@ -95,6 +98,13 @@ bool readOptions(const ParsedOptions& parsed, const std::vector<Check>& checks, 
   }
   if (options.selected.empty())
     for (const Check& check : checks) options.selected.push_back(&check);
+  if (parsed.has("time-scale")) {
+    double scale = 0.0;
+    if (!parseNumber(parsed.value("time-scale"), scale) || scale <= 0.0)
+      return failure.set(kExitBadArguments,
+                         "--time-scale takes a number above 0, not \"" + parsed.value("time-scale") + "\"");
+    options.timeScale = scale;
+  }
   options.json = parsed.has("json");
   options.list = parsed.has("list");
   options.childCheck = parsed.value("child");
@@ -106,17 +116,17 @@ bool readOptions(const ParsedOptions& parsed, const std::vector<Check>& checks, 
 
 // At strictness 10 a check may take its whole limit; lower levels run fewer
 // cases and get a proportionally shorter one.
-double timeLimitFor(const Check& check, int strictness) {
-  return check.timeLimitSeconds * std::max(0.3, strictness / 10.0);
+double timeLimitFor(const Check& check, int strictness, double scale) {
+  return check.timeLimitSeconds * std::max(0.3, strictness / 10.0) * scale;
 }
 
-CheckOutcome runInChild(const Check& check, const CheckSettings& settings) {
+CheckOutcome runInChild(const Check& check, const CheckSettings& settings, double timeScale) {
   const std::vector<std::string> arguments = {ownExecutable(), "validate",
                                               "--child",       check.name,
                                               "--plugin",      settings.pluginPath,
                                               "--strictness",  std::to_string(settings.strictness),
                                               "--seed",        std::to_string(settings.seed)};
-  const double limit = timeLimitFor(check, settings.strictness);
+  const double limit = timeLimitFor(check, settings.strictness, timeScale);
   return judgeChild(check.name, runChild(arguments, limit), limit);
 }
 
@@ -150,7 +160,7 @@ int runParent(const ValidateOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<CheckOutcome> outcomes;
   for (const Check* check : options.selected) {
-    outcomes.push_back(runInChild(*check, settings));
+    outcomes.push_back(runInChild(*check, settings, options.timeScale));
     if (!options.json) printOutcome(stdout, outcomes.back(), options.run);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -180,6 +190,8 @@ std::string validateUsage() {
       "      --only NAME,...   run only these checks (may be given more than once)\n"
       "      --json            print one JSON document instead of the lines\n"
       "      --list            list the checks and stop\n"
+      "      --time-scale F    multiply every check's time limit by F (e.g. 3 for a\n"
+      "                        sanitizer build, which runs about three times slower)\n"
       "\n"
       "checks:\n";
   for (const Check& check : allChecks()) text += std::string("  ") + check.name + ": " + check.summary + "\n";
