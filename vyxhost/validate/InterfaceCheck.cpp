@@ -26,7 +26,11 @@ bool hostOrder(const CheckHost& host, InterfaceProbe& probe, FrameRig& rig, Chec
                       probe.frames(handleOf(instance), rig) && probe.nullInstance() &&
                       probe.unknownCodes(handleOf(instance)) && probe.unknownCodes(nullptr);
   host.destroyInstance(instance);
-  return passed && probe.hostileInstantiations();
+  // A host ends the library last, and may start it again later.
+  return passed && probe.hostileInstantiations() &&
+         probe.expect(FF_DEINITIALISE, std::uint64_t{0}, nullptr, Answer::SuccessOrFailure, "") &&
+         probe.expect(FF_INITIALISE_V2, std::uint64_t{0}, nullptr, Answer::SuccessOrFailure, "after deinitialise") &&
+         probe.parameterQueries({0, probe.parameters()});
 }
 
 // A random host: calls drawn from the whole table with random indices, in a

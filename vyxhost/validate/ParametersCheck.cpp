@@ -148,8 +148,9 @@ void runParametersCheck(const CheckSettings& settings, CheckReport& report) {
   const ParameterProbe probe{host.library(), instance, report};
   if (host.describe(instance, description, report) &&
       (rig.create(kParametersWidth, kParametersHeight, settings.seed) || report.fail("creating the host's textures")) &&
-      judgedFrame(host.library(), instance, rig, {}, "code 17 (process frame) with the defaults", report) &&
+      // The sweeps come first, so the instance's very first frame already sees hostile values.
       hostileSweeps(probe, description.parameters, rig) &&
+      judgedFrame(host.library(), instance, rig, {}, "code 17 (process frame) with the defaults", report) &&
       oneAtATime(probe, description.parameters, rig, settings.strictness))
     randomMixes(probe, description.parameters, rig, random, 4 * settings.strictness);
   rig.release();

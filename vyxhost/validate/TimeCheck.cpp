@@ -84,6 +84,25 @@ bool fixedCases(const hostkit::PluginLibrary& library, hostkit::PluginInstance i
   return true;
 }
 
+// A fresh instance whose very first host time is trouble: whatever it keeps
+// from its first frame (a start time, a previous time) must not be poisoned.
+bool firstTimes(const CheckHost& host, FrameRig& rig, CheckReport& report) {
+  for (double seconds : {kNaN, kInfinity, -kInfinity, -1e9, 1e18}) {
+    hostkit::PluginInstance instance = host.createInstance(kTimeWidth, kTimeHeight, report);
+    if (!instance) return false;
+    const std::string call = "a new instance's first " + timeCall(seconds);
+    const bool passed = caseThenFrame(
+                            host.library(), instance, rig, "code 20 (set time)", call,
+                            [&] { return host.library().setTime(instance, seconds); }, report) &&
+                        caseThenFrame(
+                            host.library(), instance, rig, "code 20 (set time)", "1 s after " + call,
+                            [&] { return host.library().setTime(instance, 1.0); }, report);
+    host.destroyInstance(instance);
+    if (!passed) return false;
+  }
+  return true;
+}
+
 // Random walks through times and beats: small steps, reversals and leaps.
 bool randomCases(const hostkit::PluginLibrary& library, hostkit::PluginInstance instance, FrameRig& rig,
                  std::mt19937_64& random, int count, CheckReport& report) {
@@ -121,7 +140,7 @@ void runTimeCheck(const CheckSettings& settings, CheckReport& report) {
   FrameRig rig;
   std::mt19937_64 random(settings.seed);
   if ((rig.create(kTimeWidth, kTimeHeight, settings.seed) || report.fail("creating the host's textures")) &&
-      fixedCases(host.library(), instance, rig, report))
+      fixedCases(host.library(), instance, rig, report) && firstTimes(host, rig, report))
     randomCases(host.library(), instance, rig, random, 8 * settings.strictness, report);
   rig.release();
   host.destroyInstance(instance);
