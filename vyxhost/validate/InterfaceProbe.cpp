@@ -332,6 +332,24 @@ bool InterfaceProbe::frames(void* instance, FrameRig& rig) {
     if (!expect(FF_PROCESS_OPENGL, frame.frame, instance, Answer::SuccessOrFailure, frame.what)) return false;
     ++report.frames;
   }
+  // A viewport the host announced that is not the output's: the frame may be
+  // refused, but must leave no GL error, and the next frame after the right
+  // size comes back must be whole.
+  const HostViewport emptyViewport{0, 0, 0, 0};
+  const HostViewport oddViewport{3, 5, 7, 3};
+  const HostViewport rightViewport{0, 0, usable.width, usable.height};
+  for (const HostViewport* viewport : {&emptyViewport, &oddViewport}) {
+    const std::string size = std::to_string(viewport->width) + "x" + std::to_string(viewport->height);
+    if (!expect(FF_RESIZE, viewport, instance, Answer::SuccessOrFailure, "to " + size)) return false;
+    ++report.cases;
+    ++report.frames;
+    const std::string call = codeName(17) + " after a resize to " + size;
+    if (const std::string fault = judgeSuccessOrFailure(rig.run(library, hostkit::PluginInstance{instance}));
+        !fault.empty())
+      return fail(call + ": " + fault);
+    if (const std::string error = takeGLError(); !error.empty()) return fail(call + ": " + error);
+  }
+  if (!expect(FF_RESIZE, &rightViewport, instance, Answer::SuccessOrFailure, "back to the output's size")) return false;
   return judgedFrame(library, hostkit::PluginInstance{instance}, rig, {}, place + codeName(17) + " (an ordinary frame)",
                      report);
 }
