@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <climits>
 #include <cstring>
 
 namespace vyxhost::validate {
@@ -19,10 +19,13 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // In the forked child, before exec: only async-signal-safe calls.
-[[noreturn]] void becomeChild(const std::vector<char*>& argv, int writeEnd) {
+[[noreturn]] void becomeChild(const std::vector<char*>& argv, int writeEnd, pid_t parent) {
   // A process group of its own, so a kill at the time limit also ends
-  // whatever the check started.
+  // whatever the check started; and an end with the parent, so an
+  // interrupted run leaves no check (or hung plug-in) behind.
   setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
   dup2(writeEnd, STDOUT_FILENO);
   const int devNull = open("/dev/null", O_RDONLY);
   if (devNull >= 0) dup2(devNull, STDIN_FILENO);
@@ -47,13 +50,14 @@ ChildResult runChild(const std::vector<std::string>& arguments, double timeLimit
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return result;
   const Clock::time_point start = Clock::now();
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     close(ends[0]);
     close(ends[1]);
     return result;
   }
-  if (pid == 0) becomeChild(argv, ends[1]);
+  if (pid == 0) becomeChild(argv, ends[1], parent);
   close(ends[1]);
 
   bool timedOut = false;
@@ -109,10 +113,9 @@ std::string signalName(int signal) {
 }
 
 std::string ownExecutable() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  return std::string(path, static_cast<std::size_t>(length));
+  // The link itself, not the path it names: it still starts this very
+  // executable when the file has been rebuilt (replaced) meanwhile.
+  return "/proc/self/exe";
 }
 
 }  // namespace vyxhost::validate

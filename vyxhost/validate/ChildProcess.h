@@ -24,7 +24,7 @@ ChildResult runChild(const std::vector<std::string>& arguments, double timeLimit
 // "SIGSEGV", "SIGABRT", ... or "signal N".
 std::string signalName(int signal);
 
-// The running executable itself (/proc/self/exe), for re-executing it.
+// The running executable itself, for re-executing it.
 std::string ownExecutable();
 
 }  // namespace vyxhost::validate
