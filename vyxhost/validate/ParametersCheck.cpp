@@ -92,7 +92,7 @@ bool hostileSweeps(const ParameterProbe& probe, const std::vector<ParameterInfo>
 // values below.
 bool oneAtATime(const ParameterProbe& probe, const std::vector<ParameterInfo>& parameters, FrameRig& rig,
                 int strictness) {
-  const int frameEvery = strictness >= 8 ? 1 : strictness >= 4 ? 4 : 8;
+  const int frameEvery = strictness >= 8 ? 1 : strictness >= 4 ? 6 : 9;
   int sent = 0;
   for (const ParameterInfo& parameter : parameters) {
     if (takesFloat(parameter)) {

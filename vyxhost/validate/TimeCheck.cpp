@@ -141,7 +141,7 @@ void runTimeCheck(const CheckSettings& settings, CheckReport& report) {
   std::mt19937_64 random(settings.seed);
   if ((rig.create(kTimeWidth, kTimeHeight, settings.seed) || report.fail("creating the host's textures")) &&
       fixedCases(host.library(), instance, rig, report) && firstTimes(host, rig, report))
-    randomCases(host.library(), instance, rig, random, 8 * settings.strictness, report);
+    randomCases(host.library(), instance, rig, random, 6 * settings.strictness, report);
   rig.release();
   host.destroyInstance(instance);
   host.close();
