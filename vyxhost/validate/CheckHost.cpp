@@ -10,13 +10,18 @@ bool CheckHost::open(const std::string& pluginPath, CheckReport& report) {
   const std::string loadPath = pluginPath.find('/') == std::string::npos ? "./" + pluginPath : pluginPath;
   module = hostkit::PluginLibrary::open(loadPath, &error);
   if (!module) return report.fail("loading the module: " + error);
+  // Hosts initialise a module when they scan it, before any GL context exists.
+  if (hostkit::isFailure(module->initialise())) return report.fail("code 34 (initialise) answered failure");
+  initialised = true;
   context = hostkit::HeadlessContext::create(&error);
   if (!context || !context->makeCurrent()) return report.fail("no OpenGL 4.1 context: " + error);
   if (!hostkit::HeadlessContext::loadHostGL(&error)) return report.fail("cannot load OpenGL: " + error);
-  if (hostkit::isFailure(module->initialise())) return report.fail("code 34 (initialise) answered failure");
-  initialised = true;
   return true;
 }
+
+void CheckHost::releaseContext() const { hostkit::HeadlessContext::releaseCurrent(); }
+
+bool CheckHost::makeContextCurrent() const { return context && context->makeCurrent(); }
 
 void CheckHost::close() {
   if (module && initialised) module->deinitialise();

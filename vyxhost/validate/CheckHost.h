@@ -29,6 +29,11 @@ class CheckHost {
 
   const hostkit::PluginLibrary& library() const { return *module; }
 
+  // Hosts ask a module about itself before they have a GL context; these
+  // let a check do the same, and make the context current again.
+  void releaseContext() const;
+  bool makeContextCurrent() const;
+
   // Code 18 for a viewport of width x height at the origin; a refusal fails `report`.
   hostkit::PluginInstance createInstance(int width, int height, CheckReport& report) const;
   // Code 19 with the context current.

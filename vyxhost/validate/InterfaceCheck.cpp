@@ -18,6 +18,13 @@ constexpr std::size_t kMostInstances = 3;
 void* handleOf(hostkit::PluginInstance instance) { return instance.handle; }
 
 bool hostOrder(const CheckHost& host, InterfaceProbe& probe, FrameRig& rig, CheckReport& report) {
+  // The questions a host asks while it scans its plug-ins, with no GL
+  // context current; then the same with one, as a host asks them later.
+  probe.setPlace("host order, no GL context current: ");
+  host.releaseContext();
+  const bool scanned = probe.libraryInformation() && probe.capabilities() && probe.parameterQueries(probe.indices());
+  if (!host.makeContextCurrent()) return report.fail("cannot make the GL context current again");
+  if (!scanned) return false;
   probe.setPlace("host order: ");
   if (!probe.libraryInformation() || !probe.capabilities() || !probe.parameterQueries(probe.indices())) return false;
   hostkit::PluginInstance instance = host.createInstance(kInterfaceWidth, kInterfaceHeight, report);
