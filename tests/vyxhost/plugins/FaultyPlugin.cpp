@@ -217,9 +217,11 @@ bool swapped(const Instance& instance) {
 }
 
 // A tiny difference between processes: harmless to look at, fatal to a
-// comparison of two runs.
+// comparison of two runs. Processes started one after the other get nearby
+// ids, which this keeps apart.
 float processJitter() {
-  return faulty("nondeterministic") ? 1.0f + static_cast<float>(getpid() % 7 + 1) / 64.0f : 1.0f;
+  if (!faulty("nondeterministic")) return 1.0f;
+  return 1.0f + static_cast<float>(getpid() % 4093 + 1) / 65536.0f;
 }
 
 FFResult processFrame(Instance& instance, const FrameInput* frame) {
