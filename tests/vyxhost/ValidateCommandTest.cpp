@@ -65,7 +65,8 @@ class FaultyPluginTest : public ::testing::TestWithParam<FaultCase> {};
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyPluginTest,
                          ::testing::Values(FaultCase{"", nullptr, ""}, FaultCase{"nan-output", "parameters", "= nan"},
                                            FaultCase{"unterminated-display", "parameters", "not terminated"},
-                                           FaultCase{"nondeterministic", "determinism", "different pixels"}),
+                                           FaultCase{"nondeterministic", "determinism", "different pixels"},
+                                           FaultCase{"buffer-overrun", "interface", "wrote outside the buffer"}),
                          [](const ::testing::TestParamInfo<FaultCase>& info) {
                            std::string name;
                            for (const char* c = info.param.fault; *c; ++c) name += std::isalnum(*c) ? *c : '_';

@@ -5,6 +5,7 @@
 // the kind of mistake one check is there to catch:
 //   nan-output             divides by Gain, so Gain 0 writes NaN
 //   unterminated-display   a display text of 16 or more characters has no terminator
+//   buffer-overrun         codes 50 and 51 copy a name with its terminator past a short buffer
 //   nondeterministic       the picture depends on the process it runs in
 //   blend-left-on          leaves GL_BLEND enabled after a frame
 //   gl-error-left          leaves a GL error set after a frame
@@ -329,7 +330,10 @@ FFResult setParameter(Instance& instance, const ParamValueRecord* record) {
 
 FFResult copyToBuffer(const char* text, const StringBufferRecord* record) {
   if (!record || !record->buffer || record->bufferSize == 0) return FF_FAIL;
-  if (text) std::memcpy(record->buffer, text, std::min<std::size_t>(std::strlen(text), record->bufferSize));
+  if (text && faulty("buffer-overrun"))
+    std::strcpy(record->buffer, text);  // the whole text and its terminator, whatever the buffer's size
+  else if (text)
+    std::memcpy(record->buffer, text, std::min<std::size_t>(std::strlen(text), record->bufferSize));
   return FF_SUCCESS;
 }
 
