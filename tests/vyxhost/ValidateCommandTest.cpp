@@ -112,7 +112,8 @@ TEST(ValidateCommandTest, ACrashingCheckIsReportedWithItsSignal) {
   for (const char* name : {"time", "parameters"}) {
     const nlohmann::json entry = checkEntry(run, name);
     EXPECT_EQ(entry.value("outcome", ""), "crashed") << run.out;
-    EXPECT_NE(entry.value("detail", "").find("SIGSEGV"), std::string::npos) << run.out;
+    // The signal, and the call it came in.
+    EXPECT_NE(entry.value("detail", "").find("SIGSEGV, in code 17 (process frame)"), std::string::npos) << run.out;
   }
 }
 
@@ -124,6 +125,7 @@ TEST(ValidateCommandTest, AHangingCheckIsKilledAtItsTimeLimit) {
   EXPECT_EQ(run.status, 1);
   const nlohmann::json entry = checkEntry(run, "time");
   EXPECT_EQ(entry.value("outcome", ""), "timed out") << run.out;
+  EXPECT_NE(entry.value("detail", "").find(", in code 17 (process frame)"), std::string::npos) << run.out;
   EXPECT_LT(entry.value("seconds", 99.0), 10.0) << run.out;
 }
 

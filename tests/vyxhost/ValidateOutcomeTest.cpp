@@ -39,21 +39,27 @@ class ChildJudgementTest : public ::testing::TestWithParam<EndCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, ChildJudgementTest,
-    ::testing::Values(EndCase{"Passed", ChildResult::End::Exited, 0, 0, reportText(true), Verdict::Passed, ""},
-                      // The plug-in's own printing before the report does not hide it.
-                      EndCase{"PassedAfterNoise", ChildResult::End::Exited, 0, 0, "shader log {\n" + reportText(true),
-                              Verdict::Passed, ""},
-                      EndCase{"Failed", ChildResult::End::Exited, 0, 0, reportText(false, "code 7 (display text)"),
-                              Verdict::Failed, "code 7 (display text)"},
-                      EndCase{"Signalled", ChildResult::End::Signalled, -1, SIGSEGV, "", Verdict::Crashed, "SIGSEGV"},
-                      EndCase{"AbortedAfterItsReport", ChildResult::End::Signalled, -1, SIGABRT, reportText(true),
-                              Verdict::Crashed, "SIGABRT"},
-                      EndCase{"ExitWithoutReport", ChildResult::End::Exited, 0, 0, "", Verdict::Crashed,
-                              "without a report"},
-                      // A sanitizer reports at exit, after the check's report.
-                      EndCase{"NonZeroAfterReport", ChildResult::End::Exited, 23, 0, reportText(true), Verdict::Crashed,
-                              "status 23 after its report"},
-                      EndCase{"TimedOut", ChildResult::End::TimedOut, -1, 0, "", Verdict::TimedOut, "after 27 s"}),
+    ::testing::Values(
+        EndCase{"Passed", ChildResult::End::Exited, 0, 0, reportText(true), Verdict::Passed, ""},
+        // The plug-in's own printing before the report does not hide it.
+        EndCase{"PassedAfterNoise", ChildResult::End::Exited, 0, 0, "shader log {\n" + reportText(true),
+                Verdict::Passed, ""},
+        EndCase{"Failed", ChildResult::End::Exited, 0, 0, reportText(false, "code 7 (display text)"), Verdict::Failed,
+                "code 7 (display text)"},
+        EndCase{"Signalled", ChildResult::End::Signalled, -1, SIGSEGV, "", Verdict::Crashed, "SIGSEGV"},
+        // The last call the check noted names where it died.
+        EndCase{"SignalledInACall", ChildResult::End::Signalled, -1, SIGSEGV,
+                "@ code 5 (parameter name) of parameter 1\n@ code 17 (process frame) after host time 0\n",
+                Verdict::Crashed, "SIGSEGV, in code 17 (process frame) after host time 0"},
+        EndCase{"HungInACall", ChildResult::End::TimedOut, -1, 0, "@ code 17 (process frame) in random mix 2\n",
+                Verdict::TimedOut, "killed after 27.0 s, in code 17 (process frame) in random mix 2"},
+        EndCase{"AbortedAfterItsReport", ChildResult::End::Signalled, -1, SIGABRT, reportText(true), Verdict::Crashed,
+                "SIGABRT"},
+        EndCase{"ExitWithoutReport", ChildResult::End::Exited, 0, 0, "", Verdict::Crashed, "without a report"},
+        // A sanitizer reports at exit, after the check's report.
+        EndCase{"NonZeroAfterReport", ChildResult::End::Exited, 23, 0, reportText(true), Verdict::Crashed,
+                "status 23 after its report"},
+        EndCase{"TimedOut", ChildResult::End::TimedOut, -1, 0, "", Verdict::TimedOut, "after 27.0 s"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_P(ChildJudgementTest, GivesTheVerdictAndSaysWhy) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vyxhost/validate/ChildReport.h"
+
 namespace vyxhost::validate {
 
 bool CheckHost::open(const std::string& pluginPath, CheckReport& report) {
@@ -115,6 +117,7 @@ std::string takeGLError() {
 
 bool judgedFrame(const hostkit::PluginLibrary& library, hostkit::PluginInstance instance, FrameRig& rig,
                  const hostkit::FrameSettings& settings, const std::string& call, CheckReport& report) {
+  noteCall(call);
   const FFResult result = rig.run(library, instance, settings);
   ++report.frames;
   if (hostkit::isFailure(result)) return report.fail(call + ": the frame (or a value sent before it) was refused");

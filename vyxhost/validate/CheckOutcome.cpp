@@ -15,8 +15,10 @@ CheckOutcome judgeChild(const std::string& name, const ChildResult& child, doubl
     outcome.cases = report->cases;
     outcome.frames = report->frames;
   }
+  const std::string lastCall = lastCallInOutput(child.output);
+  const std::string during = lastCall.empty() ? "" : ", in " + lastCall;
   char limit[32];
-  std::snprintf(limit, sizeof limit, "%.0f", timeLimitSeconds);
+  std::snprintf(limit, sizeof limit, "%.1f", timeLimitSeconds);
   switch (child.end) {
     case ChildResult::End::NotStarted:
       outcome.verdict = Verdict::Crashed;
@@ -24,17 +26,17 @@ CheckOutcome judgeChild(const std::string& name, const ChildResult& child, doubl
       return outcome;
     case ChildResult::End::TimedOut:
       outcome.verdict = Verdict::TimedOut;
-      outcome.detail = std::string("killed after ") + limit + " s";
+      outcome.detail = std::string("killed after ") + limit + " s" + during;
       return outcome;
     case ChildResult::End::Signalled:
       outcome.verdict = Verdict::Crashed;
-      outcome.detail = "ended by " + signalName(child.signal);
+      outcome.detail = "ended by " + signalName(child.signal) + during;
       return outcome;
     case ChildResult::End::Exited: break;
   }
   if (!report) {
     outcome.verdict = Verdict::Crashed;
-    outcome.detail = "exited with status " + std::to_string(child.exitStatus) + " without a report";
+    outcome.detail = "exited with status " + std::to_string(child.exitStatus) + " without a report" + during;
   } else if (child.exitStatus != 0) {
     outcome.verdict = Verdict::Crashed;
     outcome.detail = "exited with status " + std::to_string(child.exitStatus) + " after its report";

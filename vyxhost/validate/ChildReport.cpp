@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,20 @@ namespace vyxhost::validate {
 namespace {
 
 constexpr const char* kReportKey = "vyxhostCheckReport";
+constexpr char kCallMark[] = "@ ";
+
+// The report channel of a check's child process; -1 elsewhere.
+int reportChannel = -1;
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = write(fd, text.data() + written, text.size() - written);
+    if (count <= 0) return false;
+    written += static_cast<std::size_t>(count);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -31,7 +46,9 @@ std::optional<CheckReport> reportFromOutput(const std::string& output) {
   while (start < output.size()) {
     std::size_t end = output.find('\n', start);
     if (end == std::string::npos) end = output.size();
-    const nlohmann::json line = nlohmann::json::parse(output.substr(start, end - start), nullptr, false);
+    const nlohmann::json line = output[start] == '{'
+                                    ? nlohmann::json::parse(output.substr(start, end - start), nullptr, false)
+                                    : nlohmann::json();
     if (line.is_object() && line.contains(kReportKey)) {
       CheckReport report;
       report.passed = line.value("passed", false);
@@ -45,10 +62,26 @@ std::optional<CheckReport> reportFromOutput(const std::string& output) {
   return found;
 }
 
+void noteCall(const std::string& call) {
+  if (reportChannel < 0) return;
+  std::string line = kCallMark + call;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  writeAll(reportChannel, line + "\n");
+}
+
+std::string lastCallInOutput(const std::string& output) {
+  const std::size_t at = output.rfind(std::string("\n") + kCallMark);
+  const std::size_t start = at != std::string::npos ? at + 1 : output.rfind(kCallMark, 0) == 0 ? 0 : std::string::npos;
+  if (start == std::string::npos) return {};
+  const std::size_t end = output.find('\n', start);
+  return output.substr(start + 2, end == std::string::npos ? std::string::npos : end - start - 2);
+}
+
 int runCheckHere(const Check& check, const CheckSettings& settings) {
   std::fflush(stdout);
   const int reportFd = dup(STDOUT_FILENO);
   dup2(STDERR_FILENO, STDOUT_FILENO);
+  reportChannel = reportFd;
 
   CheckReport report;
   try {
@@ -60,12 +93,8 @@ int runCheckHere(const Check& check, const CheckSettings& settings) {
   }
   std::fflush(stdout);
   const std::string line = reportLine(report);
-  std::size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t count = write(reportFd, line.data() + written, line.size() - written);
-    if (count <= 0) return 1;
-    written += static_cast<std::size_t>(count);
-  }
+  if (!writeAll(reportFd, line)) return 1;
+  reportChannel = -1;
   close(reportFd);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vyxhost/validate/AnswerRules.h"
+#include "vyxhost/validate/ChildReport.h"
 
 namespace vyxhost::validate {
 
@@ -78,8 +79,9 @@ bool InterfaceProbe::answerFits(std::uint32_t code, FFResult answer, Answer rule
 bool InterfaceProbe::expect(std::uint32_t code, std::uint64_t input, void* instance, Answer rule,
                             const std::string& what) {
   ++report.cases;
-  const FFResult answer = library.call(code, input, instance);
   const std::string call = codeName(code) + (what.empty() ? "" : " " + what);
+  noteCall(place + call);
+  const FFResult answer = library.call(code, input, instance);
   std::string fault;
   if (!answerFits(code, answer, rule, fault)) return fail(call + ": " + fault);
   if (const std::string error = takeGLError(); !error.empty()) return fail(call + ": " + error);

@@ -8,6 +8,7 @@
 
 #include "vyxhost/validate/AnswerRules.h"
 #include "vyxhost/validate/CheckHost.h"
+#include "vyxhost/validate/ChildReport.h"
 #include "vyxhost/validate/CoreChecks.h"
 #include "vyxhost/validate/HostileValues.h"
 
@@ -28,6 +29,7 @@ struct ParameterProbe {
     const std::string call =
         "parameter " + std::to_string(parameter.index) + " (" + parameter.name + ") = " + floatText(value);
     ++report.cases;
+    noteCall("code 8 (set parameter), " + call);
     if (const std::string fault = judgeSuccessOrFailure(library.setParameterFloat(instance, parameter.index, value));
         !fault.empty())
       return report.fail("code 8 (set parameter), " + call + ": " + fault);

@@ -8,6 +8,7 @@
 
 #include "vyxhost/validate/AnswerRules.h"
 #include "vyxhost/validate/CheckHost.h"
+#include "vyxhost/validate/ChildReport.h"
 #include "vyxhost/validate/CoreChecks.h"
 
 namespace vyxhost::validate {
@@ -63,6 +64,7 @@ template <class Send>
 bool caseThenFrame(const hostkit::PluginLibrary& library, hostkit::PluginInstance instance, FrameRig& rig,
                    const std::string& code, const std::string& call, Send send, CheckReport& report) {
   ++report.cases;
+  noteCall(code + ", " + call);
   if (const std::string fault = judgeSuccessOrFailure(send()); !fault.empty())
     return report.fail(code + ", " + call + ": " + fault);
   if (const std::string error = takeGLError(); !error.empty()) return report.fail(code + ", " + call + ": " + error);
