@@ -54,7 +54,7 @@ std::string codeName(std::uint32_t code) {
   return "code " + std::to_string(code) + " (unknown)";
 }
 
-bool InterfaceProbe::answerFits(std::uint32_t code, FFResult answer, Answer rule, std::string& fault) const {
+bool InterfaceProbe::answerFits(FFResult answer, Answer rule, std::string& fault) const {
   switch (rule) {
     case Answer::SuccessOrFailure: fault = judgeSuccessOrFailure(answer); break;
     case Answer::FailureOnly:
@@ -72,7 +72,6 @@ bool InterfaceProbe::answerFits(std::uint32_t code, FFResult answer, Answer rule
       if (answer != 0 && answer != 1 && answer != FF_FAIL) fault = "answered " + hexWord(answer) + " as a boolean";
       break;
   }
-  (void)code;
   return fault.empty();
 }
 
@@ -83,7 +82,7 @@ bool InterfaceProbe::expect(std::uint32_t code, std::uint64_t input, void* insta
   noteCall(place + call);
   const FFResult answer = library.call(code, input, instance);
   std::string fault;
-  if (!answerFits(code, answer, rule, fault)) return fail(call + ": " + fault);
+  if (!answerFits(answer, rule, fault)) return fail(call + ": " + fault);
   if (const std::string error = takeGLError(); !error.empty()) return fail(call + ": " + error);
   return true;
 }
@@ -346,6 +345,7 @@ bool InterfaceProbe::frames(void* instance, FrameRig& rig) {
     ++report.cases;
     ++report.frames;
     const std::string call = codeName(17) + " after a resize to " + size;
+    noteCall(place + call);
     if (const std::string fault = judgeSuccessOrFailure(rig.run(library, hostkit::PluginInstance{instance}));
         !fault.empty())
       return fail(call + ": " + fault);

@@ -64,7 +64,7 @@ class InterfaceProbe {
   bool hostileInstantiations();
 
  private:
-  bool answerFits(std::uint32_t code, FFResult answer, Answer rule, std::string& fault) const;
+  bool answerFits(FFResult answer, Answer rule, std::string& fault) const;
   bool fail(const std::string& text) { return report.fail(place + text); }
 
   const hostkit::PluginLibrary& library;
