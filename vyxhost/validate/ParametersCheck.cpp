@@ -33,6 +33,8 @@ struct ParameterProbe {
     if (const std::string fault = judgeSuccessOrFailure(library.setParameterFloat(instance, parameter.index, value));
         !fault.empty())
       return report.fail("code 8 (set parameter), " + call + ": " + fault);
+    if (const std::string error = takeGLError(); !error.empty())
+      return report.fail("code 8 (set parameter), " + call + ": " + error);
     return readBack(parameter, call);
   }
 
