@@ -1,6 +1,7 @@
 #include "host/PlugMain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -254,13 +255,24 @@ FFResult parameterDisplay(std::uint64_t input, CFFGLPlugin* instance) {
   return instance->FormatParamDisplay(lowWord(input));
 }
 
+// A value that is no number (broken automation, an uninitialised host
+// variable) is stored as the parameter's default: stored as sent, code 9 would
+// hand the NaN back to hosts that show or record it, and the frame draws
+// with the default for such a value anyway.
+float finiteOrDefault(std::uint32_t index, float value) {
+  if (std::isfinite(value)) return value;
+  const CFFGLPlugin* proto = obtainPrototype();
+  const ParamRecord* record = proto ? proto->FindRecord(index) : nullptr;
+  return record ? record->defaultValue : 0.0f;
+}
+
 FFResult setParameter(std::uint64_t input, CFFGLPlugin* instance) {
   const auto* record = recordFrom<const ParamValueRecord>(input);
   if (!record) return FF_FAIL;
   if (routesAsText(record->index)) {
     return instance->SetParamText(record->index, record->value.text ? record->value.text : kEmptyText);
   }
-  return instance->SetParamFloat(record->index, record->value.floatValue);
+  return instance->SetParamFloat(record->index, finiteOrDefault(record->index, record->value.floatValue));
 }
 
 FFResult getParameter(std::uint64_t input, CFFGLPlugin* instance) {

@@ -7,6 +7,7 @@
 #include "vyxhost/ProbeCommand.h"
 #include "vyxhost/RenderCommand.h"
 #include "vyxhost/Usage.h"
+#include "vyxhost/validate/ValidateCommand.h"
 
 namespace {
 
@@ -42,12 +43,15 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return kExitSuccess;
   }
-  if (command != "probe" && command != "render" && command != "bench") {
-    std::fprintf(stderr, "vyxhost: unknown command \"%s\" (probe, render or bench)\n", command.c_str());
+  if (command != "probe" && command != "render" && command != "bench" && command != "validate") {
+    std::fprintf(stderr, "vyxhost: unknown command \"%s\" (probe, render, bench or validate)\n", command.c_str());
     return kExitBadArguments;
   }
   if (wantsHelp(arguments)) {
-    const std::string usage = command == "probe" ? probeUsage() : command == "bench" ? benchUsage() : renderUsage();
+    const std::string usage = command == "probe"      ? probeUsage()
+                              : command == "bench"    ? benchUsage()
+                              : command == "validate" ? validate::validateUsage()
+                                                      : renderUsage();
     std::fputs(usage.c_str(), stdout);
     return kExitSuccess;
   }
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
   // must follow the host time it is sent, not the wall clock, for a render to
   // come out the same at any speed.
   setenv("FX_DEMO_CLOCK", "1", 0);
+  // The validator judges its checks' child processes itself.
+  if (command == "validate") return validate::runValidateCommand(arguments);
 
   Failure failure;
   if (!runCommand(command, arguments, failure)) {

@@ -41,13 +41,30 @@ TEST_F(DispatchTest, OptionValuesSelectThroughTheEntryPoint) {
                {1.0f, 1.0f},
                {3.0f, 0.0f},
                {-2.0f, 0.0f},
-               {std::numeric_limits<float>::quiet_NaN(), 0.0f},
-               {std::numeric_limits<float>::infinity(), 0.0f}};
+               // A value that is no number takes the default, option 1.
+               {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+               {std::numeric_limits<float>::infinity(), 1.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sent);
     EXPECT_EQ(setFloat(instance, kMode, c.sent), FF_SUCCESS);
     EXPECT_EQ(floatOf(callInstance(FF_GET_PARAMETER, kMode)), c.stored);
   }
+}
+
+// Found by `vyxhost validate` (check "parameters"): NaN sent through code 8
+// came back through code 9, and hosts show or record what they read.
+TEST_F(DispatchTest, ValuesThatAreNoNumberAreStoredAsTheDefault) {
+  const float level = floatOf(call(FF_GET_PARAMETER_DEFAULT, kLevel, nullptr));
+  for (float sent : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                     -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(sent);
+    ASSERT_EQ(setFloat(instance, kLevel, 7.5f), FF_SUCCESS);
+    EXPECT_EQ(setFloat(instance, kLevel, sent), FF_SUCCESS);
+    EXPECT_EQ(floatOf(callInstance(FF_GET_PARAMETER, kLevel)), level);
+  }
+  // The largest finite values are numbers and are kept as sent.
+  EXPECT_EQ(setFloat(instance, kLevel, -1e30f), FF_SUCCESS);
+  EXPECT_EQ(floatOf(callInstance(FF_GET_PARAMETER, kLevel)), -1e30f);
 }
 
 TEST_F(DispatchTest, TextParametersRouteAsText) {
