@@ -2,6 +2,7 @@
 // sizes and few frames, in a folder holding the inputs they name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,6 +87,10 @@ std::vector<std::string> smallVersion(const std::string& line) {
     replaceOrAdd(words, "--size", "32x18");
     replaceOrAdd(words, "--frames", "2");
     replaceOrAdd(words, "--warmup", "0");
+  } else if (words[0] == "validate" && std::find(words.begin(), words.end(), "--list") == words.end()) {
+    // The validator's own tests run its checks; here the command line is what counts.
+    replaceOrAdd(words, "--strictness", "1");
+    if (std::find(words.begin(), words.end(), "--only") == words.end()) words.insert(words.end(), {"--only", "time"});
   }
   return words;
 }
@@ -98,6 +103,8 @@ class ReadmeExamples : public testing::Test {
     std::filesystem::create_directory(folder->file("out"));
     std::filesystem::create_directory(folder->file("frames"));
     std::filesystem::create_directory_symlink(std::string(VYX_SOURCE_DIR) + "/looks", folder->file("looks"));
+    // "Another plug-in" of the examples.
+    std::filesystem::create_symlink(VYX_GLOWFIGURES_PATH, folder->file("other.so"));
     const std::vector<std::string> small = {"--size", "48x27", "--frames", "3", "--set", "Mix=0"};
     for (const char* input : {"dancer.mov", "frames/%04d.png", "still.png", "clip.mp4"}) {
       std::vector<std::string> arguments = {"render", "-o", input};

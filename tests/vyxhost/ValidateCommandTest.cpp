@@ -100,7 +100,7 @@ TEST(ValidateCommandTest, AFailureLinePrintsTheCallAndTheReplayCommand) {
   EXPECT_NE(run.out.find("code 17 (process frame)"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("replay: vyxhost validate --only parameters --seed 9 --strictness 1"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("1 checks, "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 check, "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(": 1 of 1 did not pass"), std::string::npos) << run.out;
 }
 

@@ -91,6 +91,8 @@ TEST(SummaryLineTest, CountsWhatDidNotPass) {
   outcomes[1].verdict = Verdict::TimedOut;
   outcomes[2].verdict = Verdict::Crashed;
   EXPECT_EQ(vyxhost::validate::summaryLine(outcomes, 4.04), "3 checks, 30 cases, 6 frames, 4.0 s: 2 of 3 did not pass");
+  EXPECT_EQ(vyxhost::validate::summaryLine({outcomes.front()}, 1.0).rfind("1 check, ", 0), 0u)
+      << "one check, not 1 checks";
 }
 
 }  // namespace

@@ -97,8 +97,9 @@ Totals totalsOf(const std::vector<CheckOutcome>& outcomes) {
 std::string summaryLine(const std::vector<CheckOutcome>& outcomes, double seconds) {
   const Totals totals = totalsOf(outcomes);
   char text[160];
-  std::snprintf(text, sizeof text, "%zu checks, %ld cases, %ld frames, %.1f s: ", outcomes.size(), totals.cases,
-                totals.frames, seconds);
+  std::snprintf(text, sizeof text, "%zu check%s, %ld case%s, %ld frame%s, %.1f s: ", outcomes.size(),
+                outcomes.size() == 1 ? "" : "s", totals.cases, totals.cases == 1 ? "" : "s", totals.frames,
+                totals.frames == 1 ? "" : "s", seconds);
   if (totals.notPassed == 0) return std::string(text) + "all passed";
   return std::string(text) + std::to_string(totals.notPassed) + " of " + std::to_string(outcomes.size()) +
          " did not pass";
