@@ -30,6 +30,22 @@ bool runCommand(const std::string& command, const std::vector<std::string>& argu
          readRenderOptions(options, renderOptions, failure) && runRender(renderOptions, stdout, failure);
 }
 
+bool isCommand(const std::string& name) {
+  return name == "probe" || name == "render" || name == "bench" || name == "validate";
+}
+
+int unknownCommand(const std::string& name) {
+  std::fprintf(stderr, "vyxhost: unknown command \"%s\" (probe, render, bench or validate)\n", name.c_str());
+  return kExitBadArguments;
+}
+
+std::string commandUsage(const std::string& command) {
+  return command == "probe"      ? probeUsage()
+         : command == "bench"    ? benchUsage()
+         : command == "validate" ? validate::validateUsage()
+                                 : renderUsage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,20 +55,23 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   const std::vector<std::string> arguments(argv + 2, argv + argc);
+  if (command == "--version" || command == "version") {
+    std::printf("vyxhost %s\n", VYXHOST_VERSION);
+    return kExitSuccess;
+  }
+  // `vyxhost help render` as `vyxhost render --help`.
+  if (command == "help" && !arguments.empty()) {
+    if (!isCommand(arguments[0])) return unknownCommand(arguments[0]);
+    std::fputs(commandUsage(arguments[0]).c_str(), stdout);
+    return kExitSuccess;
+  }
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(usageText().c_str(), stdout);
     return kExitSuccess;
   }
-  if (command != "probe" && command != "render" && command != "bench" && command != "validate") {
-    std::fprintf(stderr, "vyxhost: unknown command \"%s\" (probe, render, bench or validate)\n", command.c_str());
-    return kExitBadArguments;
-  }
+  if (!isCommand(command)) return unknownCommand(command);
   if (wantsHelp(arguments)) {
-    const std::string usage = command == "probe"      ? probeUsage()
-                              : command == "bench"    ? benchUsage()
-                              : command == "validate" ? validate::validateUsage()
-                                                      : renderUsage();
-    std::fputs(usage.c_str(), stdout);
+    std::fputs(commandUsage(command).c_str(), stdout);
     return kExitSuccess;
   }
   // An offline host runs slower or faster than real time: the plug-in's clock
