@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 install_deps
+# The pipe tests hand vyxhost's output to ffmpeg itself.
+install_packages ffmpeg
 source scripts/lib/build.sh
 configure_and_build
 cd build

@@ -33,10 +33,13 @@ struct SourceOptions {
   int height = 0;
 };
 
+// The path that names standard input (for -i) or standard output (for -o).
+constexpr const char* kStandardStream = "-";
+
 // Opens `path`: an image sequence when it holds a printf-style frame number
 // ("frames/%04d.png"; it starts at the lowest number present and ends at the
 // first gap), a single still image (.png, .jpg, …), otherwise a video
-// decoded with FFmpeg. Null with `error` naming the problem when it cannot.
+// decoded with FFmpeg; "-" reads a stream from standard input. Null with `error` naming the problem when it cannot.
 std::unique_ptr<FrameSource> openFileSource(const std::string& path, const SourceOptions& options, std::string& error);
 
 // The built-in performer: a procedurally drawn figure on transparency.

@@ -102,7 +102,7 @@ struct RenderRun {
     if (!options.output.empty() && options.output == options.sheet)
       return failure.set(kExitBadArguments, "-o and --sheet name the same file");
     for (const std::string& output : {options.output, options.sheet}) {
-      if (output.empty()) continue;
+      if (output.empty() || output == kStandardStream) continue;
       if (!checkNotTheInput(output, options.input, failure) || !checkOverwrite(output, options.overwrite, failure))
         return false;
     }
@@ -248,7 +248,10 @@ struct RenderRun {
     return true;
   }
 
-  std::string inputName() const { return options.input.empty() ? "the performer" : "'" + options.input + "'"; }
+  std::string inputName() const {
+    if (options.input.empty()) return "the performer";
+    return options.input == kStandardStream ? "standard input" : "'" + options.input + "'";
+  }
 
   void close() {
     frames.release();
@@ -339,12 +342,14 @@ bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failur
   run.close();
   if (!rendered) return false;
 
-  std::string written = options.output;
+  const bool piped = options.output == kStandardStream;
+  std::string written = piped ? "standard output" : options.output;
   // The summary says what the file holds.
   if (!run.sizeNote.empty()) written += " (" + run.sizeNote + ")";
   if (!options.sheet.empty()) written += (written.empty() ? "" : " and ") + options.sheet;
-  std::fprintf(summary, "rendered %ld frame%s at %dx%d, %g fps, to %s\n", run.rendered, run.rendered == 1 ? "" : "s",
-               run.viewport.width, run.viewport.height, run.clock.fps, written.c_str());
+  // Standard output carries the frames; the summary goes beside them.
+  std::fprintf(piped ? stderr : summary, "rendered %ld frame%s at %dx%d, %g fps, to %s\n", run.rendered,
+               run.rendered == 1 ? "" : "s", run.viewport.width, run.viewport.height, run.clock.fps, written.c_str());
   return true;
 }
 
@@ -354,10 +359,12 @@ std::string renderUsage() {
          "Runs the plug-in over every frame of INPUT and writes the result.\n"
          "\n"
          "  -i, --input PATH      a video, an image sequence (frames/%04d.png) or one image;\n"
+         "                        - for a stream on standard input (NUT, Matroska, MPEG-TS);\n"
          "                        without it, the built-in performer (1280x720, 30 fps, 150 frames)\n"
          "  -o, --output PATH     .mp4 (H.264), .mov (ProRes 4444 with alpha), .mkv (H.264),\n"
          "                        .webm (VP9 with alpha), .gif, a sequence (out/%04d.png),\n"
-         "                        or one .png or .jpg (the last frame)\n"
+         "                        or one .png or .jpg (the last frame); - for raw RGBA in NUT\n"
+         "                        on standard output (| ffmpeg -i - ...)\n"
          "      --codec NAME      another codec of the output's type: .mp4 hevc; .mov h264;\n"
          "                        .mkv hevc or ffv1 (lossless, with alpha)\n"
          "      --crf N           quality of H.264, HEVC and VP9, 0 to 63, lower is better\n"

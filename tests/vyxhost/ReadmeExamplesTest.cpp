@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -126,12 +127,21 @@ TEST_F(ReadmeExamples, EveryVyxhostCommandRuns) {
   const std::vector<std::string> commands = readmeCommands();
   ASSERT_FALSE(commands.empty()) << "no vyxhost command found in " << VYX_SOURCE_DIR << "/README.md";
   for (const std::string& command : commands) {
-    const std::vector<std::string> words = smallVersion(command);
+    // A pipe's other end runs as written, after the vyxhost part made small.
+    const std::size_t pipe = command.find(" | ");
+    const std::vector<std::string> words = smallVersion(command.substr(0, pipe));
     // A fresh output folder each time: outputs that exist are kept, not replaced.
     std::filesystem::remove_all(folder->file("out"));
     std::filesystem::create_directory(folder->file("out"));
-    const RunResult run = runVyxhost(words, folder->path());
-    EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
+    if (pipe == std::string::npos) {
+      const RunResult run = runVyxhost(words, folder->path());
+      EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
+      continue;
+    }
+    std::string line = "cd '" + folder->path() + "' && '" + VYXHOST_PATH + "'";
+    for (const std::string& word : words) line += " '" + word + "'";
+    line += command.substr(pipe);
+    EXPECT_EQ(std::system(("bash -o pipefail -c \"" + line + "\" 2>&1").c_str()), 0) << command;
   }
 }
 

@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "vyxhost/FrameSource.h"
 #include "vyxhost/media/FFmpegSupport.h"
 #include "vyxhost/media/FixedPalette.h"
 #include "vyxhost/media/Premultiply.h"
@@ -60,7 +61,8 @@ class FFmpegVideoSink final : public FrameSink {
   int encodedWidth = 0;
   int encodedHeight = 0;
   long framesWritten = 0;
-  bool paletted = false;  // indexed against the fixed palette instead of converted
+  bool toStandardOutput = false;  // "-": a stream on standard output, no temporary file
+  bool paletted = false;          // indexed against the fixed palette instead of converted
   bool failed = false;
   bool finished = false;
 };
@@ -82,12 +84,15 @@ bool FFmpegVideoSink::open(std::string& error) {
   const AVPixFmtDescriptor* pixelLayout = av_pix_fmt_desc_get(pixelFormat);
   const AVCodec* codec = avcodec_find_encoder_by_name(encoding.encoder.c_str());
   if (!codec || !pixelLayout) return fail(error, "this FFmpeg has no " + encoding.encoder + " encoder");
-  if (!temporary.create(path, error)) {
+  // Standard output is written as it goes; a file appears whole or not at all.
+  toStandardOutput = path == kStandardStream;
+  if (!toStandardOutput && !temporary.create(path, error)) {
     failed = true;
     return false;
   }
+  const std::string written = toStandardOutput ? "pipe:1" : temporary.path();
 
-  int result = avformat_alloc_output_context2(&muxer, nullptr, encoding.muxer.c_str(), temporary.path().c_str());
+  int result = avformat_alloc_output_context2(&muxer, nullptr, encoding.muxer.c_str(), written.c_str());
   if (result < 0 || !muxer) return fail(error, "this FFmpeg has no " + encoding.muxer + " muxer");
   stream = avformat_new_stream(muxer, nullptr);
   encoder = avcodec_alloc_context3(codec);
@@ -130,8 +135,7 @@ bool FFmpegVideoSink::open(std::string& error) {
   const bool matroska = encoding.muxer == "webm" || encoding.muxer == "matroska";
   if (matroska && encoding.keepsAlpha && yuv) av_dict_set(&stream->metadata, "alpha_mode", "1", 0);
 
-  if (!(muxer->oformat->flags & AVFMT_NOFILE) &&
-      (result = avio_open(&muxer->pb, temporary.path().c_str(), AVIO_FLAG_WRITE)) < 0)
+  if (!(muxer->oformat->flags & AVFMT_NOFILE) && (result = avio_open(&muxer->pb, written.c_str(), AVIO_FLAG_WRITE)) < 0)
     return fail(error, ffmpegErrorText(result));
   AVDictionary* muxerOptions = nullptr;
   av_dict_parse_string(&muxerOptions, encoding.muxerOptions.c_str(), "=", ":", 0);
@@ -226,7 +230,7 @@ bool FFmpegVideoSink::finish(std::string& error) {
   if (result < 0) return fail(error, ffmpegErrorText(result));
   if (!(muxer->oformat->flags & AVFMT_NOFILE) && (result = avio_closep(&muxer->pb)) < 0)
     return fail(error, ffmpegErrorText(result));
-  if (!temporary.commit(error)) {
+  if (!toStandardOutput && !temporary.commit(error)) {
     failed = true;
     return false;
   }

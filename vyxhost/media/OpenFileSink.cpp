@@ -1,6 +1,7 @@
 #include <string>
 
 #include "vyxhost/FrameSink.h"
+#include "vyxhost/FrameSource.h"
 #include "vyxhost/media/FrameNumberPattern.h"
 #include "vyxhost/media/PngSinks.h"
 #include "vyxhost/media/VideoEncoding.h"
@@ -19,6 +20,15 @@ std::string codecNames(const std::vector<NamedEncoding>& encodings) {
 
 std::unique_ptr<FrameSink> openFileSink(const std::string& path, const SinkOptions& options, std::string& error) {
   const bool defaultsOnly = options.codec.empty() && options.crf < 0;
+  // "-": raw RGBA with alpha in NUT on standard output, for a pipe into
+  // another program (`| ffmpeg -i - ...`), which reads its size and rate.
+  if (path == kStandardStream) {
+    if (!defaultsOnly) {
+      error = "cannot write to standard output: --codec and --crf apply to video files";
+      return nullptr;
+    }
+    return openVideoSink(path, standardOutputEncoding(), options, error);
+  }
   if (std::optional<FrameNumberPattern> pattern = FrameNumberPattern::parse(path)) {
     if (pattern->extension() != "png") {
       error = "cannot write '" + path + "': numbered frames are written as .png only";

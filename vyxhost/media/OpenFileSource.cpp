@@ -24,6 +24,13 @@ std::unique_ptr<FrameSource> stillImage(Image picture, bool hasAlpha, const Sour
 }  // namespace
 
 std::unique_ptr<FrameSource> openFileSource(const std::string& path, const SourceOptions& options, std::string& error) {
+  // "-": a stream on standard input, in any container FFmpeg reads from a
+  // pipe (NUT, Matroska, MPEG-TS, ...).
+  if (path == kStandardStream) {
+    std::unique_ptr<FFmpegVideoSource> piped = FFmpegVideoSource::open("pipe:0", options.fps, error);
+    if (!piped) error = "standard input holds no video FFmpeg can decode (pipe in a stream such as NUT or Matroska)";
+    return piped;
+  }
   if (std::optional<FrameNumberPattern> pattern = FrameNumberPattern::parse(path))
     return ImageSequenceSource::open(path, *pattern, options.fps, error);
   if (!checkReadableFile(path, error)) return nullptr;

@@ -25,6 +25,9 @@ const VideoEncoding& h264Mp4Encoding();
 // ProRes 4444 in MOV with its alpha channel (straight alpha).
 const VideoEncoding& prores4444MovEncoding();
 
+// Raw RGBA (straight alpha) in NUT: what "-o -" writes to standard output.
+const VideoEncoding& standardOutputEncoding();
+
 // One codec a file type offers, by the name --codec takes.
 struct NamedEncoding {
   const char* codec;  // "h264", "hevc", "prores", "vp9", "ffv1", "gif", "jpeg"

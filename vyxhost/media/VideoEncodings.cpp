@@ -18,6 +18,11 @@ const VideoEncoding& prores4444MovEncoding() {
   return encoding;
 }
 
+const VideoEncoding& standardOutputEncoding() {
+  static const VideoEncoding encoding{"nut", "rawvideo", "rgba", true, "", ""};
+  return encoding;
+}
+
 namespace {
 
 // HEVC at crf 20 matches H.264 at 18 in look at a smaller size. x265 writes
