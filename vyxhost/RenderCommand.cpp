@@ -72,6 +72,7 @@ struct RenderRun {
   Size viewport;
   HostClock clock;
   long limit = -1;
+  long skip = 0;  // input frames passed over before the first rendered one (--ss, --start-frame)
   long rendered = 0;
   std::optional<KeyParameter> keyParameter;
   std::vector<ParameterSetting> userSettings;
@@ -83,7 +84,8 @@ struct RenderRun {
   bool openSource(Failure& failure) {
     SourceOptions sourceOptions;
     sourceOptions.fps = options.fps;
-    sourceOptions.frames = limit;
+    // The performer makes as many frames as it is asked for, the skipped ones included.
+    sourceOptions.frames = limit < 0 ? limit : limit + skip;
     sourceOptions.width = options.size.width;
     sourceOptions.height = options.size.height;
     if (options.input.empty()) {
@@ -123,9 +125,11 @@ struct RenderRun {
     clock.fps = options.fps > 0.0 ? options.fps : kStillFramesPerSecond;
     limitFrames();
     if (limit < 0 && options.input.empty()) limit = kDefaultPerformerFrames;
+    skip = framesBeforeStart();
     if (!openSource(failure)) return false;
     if (options.fps <= 0.0 && source->fps() > 0.0) clock.fps = source->fps();
     limitFrames();
+    skip = framesBeforeStart();
     viewport = options.size.width > 0 ? options.size : Size{source->width(), source->height()};
 
     if (!session.createInstance(viewport, failure)) return false;
@@ -159,12 +163,34 @@ struct RenderRun {
   void limitFrames() {
     if (options.frames > 0) limit = options.frames;
     if (options.duration > 0.0) limit = std::max(1L, std::lround(options.duration * clock.fps));
+    if (options.seekEnd >= 0.0) {
+      const double start = options.startFrame > 0 ? (options.startFrame - 1) / clock.fps : std::max(0.0, options.seek);
+      limit = std::max(1L, std::lround((options.seekEnd - start) * clock.fps));
+    }
+  }
+
+  // At the input's own rate (or --fps): a seek lands on the frame shown at that time.
+  long framesBeforeStart() const {
+    if (options.startFrame > 0) return options.startFrame - 1;
+    return options.seek > 0.0 ? std::lround(options.seek * clock.fps) : 0;
   }
 
   long expectedFrames() const {
-    const long known = source->frameCount();
+    const long known = source->frameCount() < 0 ? -1 : std::max(0L, source->frameCount() - skip);
     if (limit < 0) return known;
     return known < 0 ? limit : std::min(limit, known);
+  }
+
+  // Decodes and drops the frames before the start; an input that ends first is an error.
+  bool skipToStart(Image& picture, Failure& failure) {
+    for (long passed = 0; passed < skip; ++passed) {
+      std::string error;
+      if (source->next(picture, error)) continue;
+      if (!error.empty()) return failure.set(kExitRunFailed, error);
+      return failure.set(kExitRunFailed, inputName() + " ends at frame " + std::to_string(passed) +
+                                             ", before the start at frame " + std::to_string(skip + 1));
+    }
+    return true;
   }
 
   bool renderFrames(Failure& failure) {
@@ -174,6 +200,10 @@ struct RenderRun {
     progress.start(total);
     Image picture;
     Image result;
+    if (!skipToStart(picture, failure)) {
+      progress.finish();
+      return false;
+    }
     for (long frame = 0; limit < 0 || frame < limit; ++frame) {
       if (stopRequested) {
         progress.finish();
@@ -282,7 +312,10 @@ std::vector<OptionSpec> renderOptionSpecs() {
           {"view"},
           {"verbose", 'v', false},
           {"codec"},
-          {"crf"}};
+          {"crf"},
+          {"ss"},
+          {"to"},
+          {"start-frame"}};
 }
 
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
@@ -323,6 +356,20 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
                        "--frames expects a whole number of at least 1, not \"" + parsed.value("frames") + "\"");
   if (parsed.has("frames") && parsed.has("duration"))
     return failure.set(kExitBadArguments, "give --frames or --duration, not both");
+  for (const auto& [name, value] : {std::pair<const char*, double*>{"ss", &options.seek}, {"to", &options.seekEnd}}) {
+    if (parsed.has(name) && !parseTimePoint(parsed.value(name), *value))
+      return failure.set(kExitBadArguments, std::string("--") + name + " expects seconds or [HH:]MM:SS, not \"" +
+                                                parsed.value(name) + "\"");
+  }
+  if (parsed.has("start-frame") && !parseCount(parsed.value("start-frame"), options.startFrame))
+    return failure.set(kExitBadArguments,
+                       "--start-frame expects a frame number from 1, not \"" + parsed.value("start-frame") + "\"");
+  if (parsed.has("ss") && parsed.has("start-frame"))
+    return failure.set(kExitBadArguments, "give --ss or --start-frame, not both");
+  if (parsed.has("to") && (parsed.has("frames") || parsed.has("duration")))
+    return failure.set(kExitBadArguments, "give --to or --frames/--duration, not both");
+  if (parsed.has("to") && parsed.has("ss") && options.seekEnd <= options.seek)
+    return failure.set(kExitBadArguments, "--to must come after --ss");
   if (parsed.has("fps") && !parseFrameRate(parsed.value("fps"), options.fps))
     return failure.set(kExitBadArguments,
                        "--fps expects a rate above 0 such as 25 or 30000/1001, not \"" + parsed.value("fps") + "\"");
@@ -384,6 +431,10 @@ std::string renderUsage() {
          "      --fps N           frame rate, e.g. 25 or 30000/1001 (default: the input's; 30 for images)\n"
          "      --frames N        how many frames (default: the whole input; one for an image)\n"
          "      --duration S      how many seconds, instead of --frames\n"
+         "      --ss T            start T into the input (seconds or [HH:]MM:SS); the plug-in's\n"
+         "                        clock still starts at --start\n"
+         "      --to T            end T into the input, instead of --frames or --duration\n"
+         "      --start-frame N   start at the input's frame N (from 1), instead of --ss\n"
          "      --start S         host time of the first frame (default 0)\n"
          "      --bpm N           tempo of the bar phase, 4 beats a bar (default 120)\n"
          "      --pot             input textures at power-of-two sizes, as some hosts make them\n"

@@ -22,6 +22,9 @@ struct RenderOptions {
   Size size;                          // 0x0: the input's size
   double fps = 0.0;                   // 0: the input's rate
   long frames = -1;                   // -1: all of the input
+  double seek = -1.0;                 // --ss: seconds into the input where the render starts; -1: its start
+  double seekEnd = -1.0;              // --to: seconds into the input where it ends; -1: not given
+  long startFrame = -1;               // --start-frame: the input frame it starts at, from 1; -1: not given
   double duration = 0.0;              // seconds; 0: not given
   double start = 0.0;
   double bpm = 120.0;

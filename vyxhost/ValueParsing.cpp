@@ -59,6 +59,24 @@ bool parseFrameRate(const std::string& text, double& value) {
   return true;
 }
 
+bool parseTimePoint(const std::string& text, double& seconds) {
+  const std::vector<std::string> parts = split(text, ':');
+  if (parts.size() > 3) return false;
+  // Hours and minutes are whole numbers; minutes and seconds after a colon stay under 60.
+  double total = 0.0;
+  for (std::size_t index = 0; index + 1 < parts.size(); ++index) {
+    long whole = 0;
+    if (!parseWhole(parts[index], 0, index == 0 ? 1000000 : 59, whole)) return false;
+    total = total * 60.0 + static_cast<double>(whole);
+  }
+  const std::string& last = parts.back();
+  double part = 0.0;
+  if (last.empty() || !std::isdigit(static_cast<unsigned char>(last[0])) || !parseNumber(last, part)) return false;
+  if (parts.size() > 1 && part >= 60.0) return false;
+  seconds = total * 60.0 + part;
+  return true;
+}
+
 bool parseCount(const std::string& text, long& value) { return parseWhole(text, 1, 1L << 40, value); }
 
 bool parseSize(const std::string& text, Size& size) {

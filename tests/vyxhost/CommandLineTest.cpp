@@ -84,6 +84,19 @@ TEST(ValueParsing, FrameRatesAsNumbersOrRatios) {
     EXPECT_FALSE(parseFrameRate(bad, value)) << bad;
 }
 
+TEST(ValueParsing, TimePointsInSecondsOrClockForm) {
+  const std::pair<const char*, double> good[] = {{"0", 0.0},           {"12.5", 12.5},      {"1:02.5", 62.5},
+                                                 {"00:01:02.5", 62.5}, {"2:00:00", 7200.0}, {"90", 90.0}};
+  for (const auto& [text, expected] : good) {
+    double seconds = -1;
+    ASSERT_TRUE(parseTimePoint(text, seconds)) << text;
+    EXPECT_DOUBLE_EQ(seconds, expected) << text;
+  }
+  double seconds = 0;
+  for (const char* bad : {"", "-1", "1:60", "1:75:00", "a", "1::2", ":5", "1:2:3:4", "1.5:00", "nan", " 3"})
+    EXPECT_FALSE(parseTimePoint(bad, seconds)) << bad;
+}
+
 TEST(ValueParsing, ColoursByHexTripleOrName) {
   std::array<std::uint8_t, 3> colour{};
   ASSERT_TRUE(parseColour("#10a0Ff", colour));

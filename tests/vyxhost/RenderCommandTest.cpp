@@ -98,6 +98,68 @@ TEST(RenderCommand, SummarySaysWhatTheFileHolds) {
   EXPECT_EQ(written->height(), 10);
 }
 
+// A sequence whose frame n is a flat grey of 20 n, so each output frame
+// tells which input frame it came from (the effect passes the input through).
+struct SeekCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  std::vector<int> inputFrames;  // the input frames rendered, from 1
+};
+
+void PrintTo(const SeekCase& testCase, std::ostream* out) { *out << testCase.label; }
+
+class Seek : public testing::TestWithParam<SeekCase> {};
+
+TEST_P(Seek, StartsAndEndsWhereAsked) {
+  TemporaryFolder folder;
+  std::string error;
+  ASSERT_TRUE(std::filesystem::create_directory(folder.file("in")));
+  for (int frame = 1; frame <= 10; ++frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "in/%04d.png", frame);
+    ASSERT_TRUE(vyxhost::writePngFile(folder.file(name),
+                                      vyxhosttest::solidPicture(16, 8, 20 * frame, 20 * frame, 20 * frame, 255), error))
+        << error;
+  }
+  std::vector<std::string> arguments = {"render",    "-i",    "in/%04d.png",   "--set", "Mix=0",       "--set",
+                                        "Inertia=0", "--set", "Edge_Smooth=0", "-o",    "out/%04d.png"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  ASSERT_TRUE(std::filesystem::create_directory(folder.file("out")));
+  const RunResult run = runVyxhost(arguments, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Image> frames = decodeAllFrames(folder.file("out/%04d.png"));
+  ASSERT_EQ(frames.size(), GetParam().inputFrames.size());
+  for (std::size_t index = 0; index < frames.size(); ++index)
+    EXPECT_NEAR(frames[index].pixel(8, 4)[0], 20 * GetParam().inputFrames[index], 1) << "output frame " << index + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Seek,
+                         testing::Values(SeekCase{"StartFrame", {"--start-frame", "4", "--frames", "2"}, {4, 5}},
+                                         SeekCase{"SecondsToSeconds", {"--ss", "0.1", "--to", "0.2"}, {4, 5, 6}},
+                                         SeekCase{"ClockForm", {"--ss", "0:00.2", "--frames", "1"}, {7}},
+                                         SeekCase{"ToTheEnd", {"--ss", "0.25"}, {9, 10}},
+                                         SeekCase{"OwnRate", {"--fps", "10", "--ss", "0.5", "--frames", "2"}, {6, 7}}),
+                         [](const testing::TestParamInfo<SeekCase>& info) { return info.param.label; });
+
+TEST(RenderCommand, SeekPastTheEndOrMisgivenIsRefused) {
+  TemporaryFolder folder;
+  std::string error;
+  ASSERT_TRUE(vyxhost::writePngFile(folder.file("one_1.png"), vyxhosttest::solidPicture(16, 8, 9, 9, 9, 255), error))
+      << error;
+  const RunResult past = runVyxhost({"render", "-i", "one_%d.png", "--start-frame", "3", "-o", "x.png"}, folder.path());
+  EXPECT_EQ(past.status, 1);
+  EXPECT_NE(past.err.find("ends at frame 1, before the start at frame 3"), std::string::npos) << past.err;
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--ss", "soon"},
+                                                {"--ss", "1", "--start-frame", "2"},
+                                                {"--ss", "2", "--to", "1"},
+                                                {"--to", "1", "--frames", "3"},
+                                                {"--start-frame", "0"}}) {
+    std::vector<std::string> arguments = {"render", "-o", "x.png"};
+    arguments.insert(arguments.end(), wrong.begin(), wrong.end());
+    EXPECT_EQ(runVyxhost(arguments, folder.path()).status, 2) << wrong[0] << " " << wrong[1];
+  }
+}
+
 TEST(RenderCommand, ContactSheetIsAGridOfFramesOverTheBackground) {
   TemporaryFolder folder;
   const RunResult run = runVyxhost(
