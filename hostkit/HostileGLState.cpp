@@ -340,6 +340,7 @@ void HostileGLState::reset(GLuint framebuffer, int width, int height) {
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
+  glScissor(0, 0, width, height);
 }
 
 }  // namespace hostkit

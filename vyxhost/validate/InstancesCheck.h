@@ -1,0 +1,11 @@
+#pragma once
+#include "vyxhost/validate/Check.h"
+
+namespace vyxhost::validate {
+
+// Many instances at once, in one context and across four (three sharing
+// textures, one alone), made and ended in random order: each must draw the
+// picture an instance of its settings draws alone.
+void runInstancesCheck(const CheckSettings& settings, CheckReport& report);
+
+}  // namespace vyxhost::validate
