@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -24,6 +25,14 @@ constexpr int kSettingsCount = 4;
 // which is a leak. A leak of a few hundred bytes a frame passes 4 MiB well
 // within 10,000 frames.
 constexpr std::size_t kMemoryAllowance = 4u << 20;
+
+// 100 frames at strictness 1 and 10,000 at 10, rising slowly at first: a
+// frame of an effect on a software rasteriser can cost 100 ms, and the middle
+// strictness runs in CI, under the sanitizers too.
+long soakFrames(int strictness) {
+  const double share = (std::clamp(strictness, 1, 10) - 1) / 9.0;
+  return std::lround(100.0 * std::pow(100.0, share * share * share));
+}
 
 std::string mebibytes(std::size_t bytes) { return std::to_string(bytes / (1024.0 * 1024.0)).substr(0, 6) + " MiB"; }
 
@@ -49,7 +58,7 @@ void runSoakCheck(const CheckSettings& settings, CheckReport& report) {
   if (!ready || !instance) {
     report.fail(ready ? "code 18 (instantiate) failed" : "the host cannot make its input and output");
   } else {
-    const long frames = stepsFor(settings.strictness, 100, 10000);
+    const long frames = soakFrames(settings.strictness);
     // Warm-up: a tenth of the run, and at least two visits of every setting
     // (a plug-in may make objects for a setting the first time it sees it).
     long warmUp = std::max(frames / 10, 2L * kSettingsCount * 8);
