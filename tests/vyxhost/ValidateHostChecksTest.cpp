@@ -2,6 +2,7 @@
 // the lowest strictness: each passes and counts what it tried.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "vyxhost/validate/HostChecks.h"
@@ -20,13 +21,28 @@ struct HostCheckCase {
 
 const HostCheckCase kHostChecks[] = {
     {"GLState", vyxhost::validate::glStateCheck, 1},
+    {"Instances", vyxhost::validate::instancesCheck, 4},
     {"Sizes", vyxhost::validate::sizesCheck, 2},
     {"Soak", vyxhost::validate::soakCheck, 3},
 };
 
 class ValidateHostChecksTest : public testing::TestWithParam<HostCheckCase> {};
 
+// As vyxhost does for every command: the plug-in's clock follows the host
+// time it is sent, so equal calls give equal pictures.
+class HostTimeClock {
+ public:
+  HostTimeClock() : had(std::getenv("FX_DEMO_CLOCK") != nullptr) { setenv("FX_DEMO_CLOCK", "1", 0); }
+  ~HostTimeClock() {
+    if (!had) unsetenv("FX_DEMO_CLOCK");
+  }
+
+ private:
+  bool had;
+};
+
 void expectPasses(const Check& check, std::uint64_t seed) {
+  const HostTimeClock clock;
   CheckSettings settings;
   settings.pluginPath = VYX_GLOWFIGURES_PATH;
   settings.strictness = 1;
@@ -39,11 +55,6 @@ void expectPasses(const Check& check, std::uint64_t seed) {
 }
 
 TEST_P(ValidateHostChecksTest, PassesOnThePlugIn) { expectPasses(GetParam().make(), GetParam().seed); }
-
-// Off until the plug-in's fault is mended: an instance among others draws its
-// first frame up to 24/255 away from an instance of the same settings drawn
-// alone (seeds 1 and 977 at strictness 1).
-TEST(ValidateHostInstancesTest, DISABLED_PassesOnThePlugIn) { expectPasses(vyxhost::validate::instancesCheck(), 1); }
 
 TEST(ValidateHostChecksLoadTest, FailsCleanlyWithoutAPlugIn) {
   for (Check (*make)() : {vyxhost::validate::glStateCheck, vyxhost::validate::instancesCheck,

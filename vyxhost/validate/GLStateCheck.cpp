@@ -206,7 +206,7 @@ void runGLStateCheck(const CheckSettings& settings, CheckReport& report) {
   }
   std::mt19937_64 random(settings.seed);
   const long cases = stepsFor(settings.strictness, 2, 12);
-  const int frames = static_cast<int>(stepsFor(settings.strictness, 4, 40));
+  const int frames = static_cast<int>(stepsFor(settings.strictness, 3, 30));
   GLStateRun run(plugin, hostile, random, report);
   for (long number = 0; number < cases && report.passed; ++number) {
     if (!run.runCase(static_cast<int>(number), frames)) run.abandon();

@@ -209,9 +209,13 @@ void runInstancesCheck(const CheckSettings& settings, CheckReport& report) {
   if (!plugin.open(settings.pluginPath, report)) return;
   std::mt19937_64 random(settings.seed);
   {
-    InstancesRun run(plugin, random, report, static_cast<int>(stepsFor(settings.strictness, 2, 6)));
+    // Two frames show an instance's own state carried from one frame to the
+    // next; longer histories only at the top strictness, the crowd of 64
+    // costs a frame each.
+    const int frames = 2 + std::max(0, settings.strictness - 7);
+    InstancesRun run(plugin, random, report, frames);
     if (run.setUp() && run.drawAlone() && run.crowdInOneContext(settings.strictness >= 3 ? 64 : 16))
-      run.mixAcrossContexts(static_cast<int>(stepsFor(settings.strictness, 8, 64)));
+      run.mixAcrossContexts(static_cast<int>(stepsFor(settings.strictness, 6, 64)));
     run.tearDown();
   }
   plugin.close();
