@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/GLNameCensus.h"
 #include "vyxhost/validate/HostCheckPlugin.h"
 
 namespace vyxhost::validate {
@@ -75,6 +76,10 @@ class InstancesRun {
   // `count` instances at once in context 0: all made, each frame drawn by
   // every one in a new random order, all ended in random order.
   bool crowdInOneContext(int count) {
+    contexts[0]->makeCurrent();
+    // The instances drawn alone have ended: what exists now is the host's, and
+    // what the plug-in keeps for any instance of the context.
+    const hostkit::GLNameCensus before = hostkit::GLNameCensus::take();
     std::vector<LiveInstance> crowd(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
       if (!create(crowd[i], 0, i % kSettingGroups)) return endAll(crowd);
@@ -84,7 +89,13 @@ class InstancesRun {
         if (!drawNext(instance, &solo[instance.group])) return endAll(crowd);
     }
     std::shuffle(crowd.begin(), crowd.end(), random);
-    return endAll(crowd);
+    if (!endAll(crowd)) return false;
+    contexts[0]->makeCurrent();
+    const hostkit::GLNameCensus after = hostkit::GLNameCensus::take();
+    if (!after.countChangesSince(before).empty())
+      return report.fail("code 19 (deinstantiate) of all " + std::to_string(count) + " instances left GL objects: " +
+                         after.countChangesSince(before) + " (" + after.namesNotIn(before) + ")");
+    return true;
   }
 
   // Instances made, drawn and ended in random order across the four contexts.
