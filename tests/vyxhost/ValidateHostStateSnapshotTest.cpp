@@ -16,12 +16,20 @@
 
 namespace {
 
+// A new object name of one kind (glGenTextures, glGenBuffers, ...).
+GLuint freshName(void (*generate)(GLsizei, GLuint*)) {
+  GLuint name = 0;
+  generate(1, &name);
+  return name;
+}
+
 struct PieceCase {
   const char* piece;
   void (*change)(GLuint object);
 };
 
-// `object`: a texture, usable as a buffer's or a framebuffer's name where a case needs one.
+// `object`: a texture. The stencil reference values are not among the rows:
+// GL answers them clamped to the framebuffer's stencil bits, none here.
 const PieceCase kPieceCases[] = {
     {"blend", [](GLuint) { glEnable(GL_BLEND); }},
     {"blend src RGB", [](GLuint) { glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ZERO, GL_ONE, GL_ZERO); }},
@@ -87,6 +95,76 @@ const PieceCase kPieceCases[] = {
        glBindVertexArray(vertexArray);
      }},
     {"read buffer", [](GLuint) { glReadBuffer(GL_NONE); }},
+    {"draw buffer",
+     [](GLuint) {
+       const GLenum none = GL_NONE;
+       glDrawBuffers(1, &none);
+     }},
+    {"draw framebuffer", [](GLuint) { glBindFramebuffer(GL_DRAW_FRAMEBUFFER, freshName(glGenFramebuffers)); }},
+    {"read framebuffer", [](GLuint) { glBindFramebuffer(GL_READ_FRAMEBUFFER, freshName(glGenFramebuffers)); }},
+    {"renderbuffer", [](GLuint) { glBindRenderbuffer(GL_RENDERBUFFER, freshName(glGenRenderbuffers)); }},
+    {"blend dst RGB", [](GLuint) { glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA_SATURATE, GL_ONE, GL_ZERO); }},
+    {"blend src alpha", [](GLuint) { glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_CONSTANT_ALPHA, GL_ZERO); }},
+    {"blend equation RGB", [](GLuint) { glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD); }},
+    {"clear depth", [](GLuint) { glClearDepth(0.5); }},
+    {"clear stencil", [](GLuint) { glClearStencil(6); }},
+    {"depth clamp", [](GLuint) { glEnable(GL_DEPTH_CLAMP); }},
+    {"stencil func", [](GLuint) { glStencilFuncSeparate(GL_FRONT, GL_LESS, 0, 0xFFFFFFFFu); }},
+    {"stencil value mask", [](GLuint) { glStencilFuncSeparate(GL_FRONT, GL_ALWAYS, 0, 0x0Fu); }},
+    {"stencil fail op", [](GLuint) { glStencilOpSeparate(GL_FRONT, GL_ZERO, GL_KEEP, GL_KEEP); }},
+    {"stencil depth-fail op", [](GLuint) { glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR, GL_KEEP); }},
+    {"back stencil value mask", [](GLuint) { glStencilFuncSeparate(GL_BACK, GL_ALWAYS, 0, 0xF0u); }},
+    {"back stencil fail op", [](GLuint) { glStencilOpSeparate(GL_BACK, GL_DECR_WRAP, GL_KEEP, GL_KEEP); }},
+    {"back stencil depth-fail op", [](GLuint) { glStencilOpSeparate(GL_BACK, GL_KEEP, GL_REPLACE, GL_KEEP); }},
+    {"back stencil pass op", [](GLuint) { glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_INCR_WRAP); }},
+    {"back stencil write mask", [](GLuint) { glStencilMaskSeparate(GL_BACK, 0x3C); }},
+    {"polygon offset factor", [](GLuint) { glPolygonOffset(2.0f, 0.0f); }},
+    {"polygon offset units", [](GLuint) { glPolygonOffset(0.0f, 3.0f); }},
+    {"polygon smooth", [](GLuint) { glEnable(GL_POLYGON_SMOOTH); }},
+    {"line smooth", [](GLuint) { glEnable(GL_LINE_SMOOTH); }},
+    {"point size", [](GLuint) { glPointSize(4.0f); }},
+    {"program point size", [](GLuint) { glEnable(GL_PROGRAM_POINT_SIZE); }},
+    {"primitive restart", [](GLuint) { glEnable(GL_PRIMITIVE_RESTART); }},
+    {"multisample", [](GLuint) { glDisable(GL_MULTISAMPLE); }},
+    {"dither", [](GLuint) { glDisable(GL_DITHER); }},
+    {"sample alpha to coverage", [](GLuint) { glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE); }},
+    {"sample alpha to one", [](GLuint) { glEnable(GL_SAMPLE_ALPHA_TO_ONE); }},
+    {"sample coverage", [](GLuint) { glEnable(GL_SAMPLE_COVERAGE); }},
+    {"sample coverage value", [](GLuint) { glSampleCoverage(0.25f, GL_FALSE); }},
+    {"sample coverage invert", [](GLuint) { glSampleCoverage(1.0f, GL_TRUE); }},
+    {"sample mask", [](GLuint) { glEnable(GL_SAMPLE_MASK); }},
+    {"sample shading", [](GLuint) { glEnable(GL_SAMPLE_SHADING); }},
+    {"seamless cube map", [](GLuint) { glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS); }},
+    {"array buffer", [](GLuint) { glBindBuffer(GL_ARRAY_BUFFER, freshName(glGenBuffers)); }},
+    {"pixel unpack buffer", [](GLuint) { glBindBuffer(GL_PIXEL_UNPACK_BUFFER, freshName(glGenBuffers)); }},
+    {"uniform buffer", [](GLuint) { glBindBuffer(GL_UNIFORM_BUFFER, freshName(glGenBuffers)); }},
+    {"copy read buffer", [](GLuint) { glBindBuffer(GL_COPY_READ_BUFFER, freshName(glGenBuffers)); }},
+    {"copy write buffer", [](GLuint) { glBindBuffer(GL_COPY_WRITE_BUFFER, freshName(glGenBuffers)); }},
+    {"unpack image height", [](GLuint) { glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 3); }},
+    {"unpack skip pixels", [](GLuint) { glPixelStorei(GL_UNPACK_SKIP_PIXELS, 1); }},
+    {"unpack skip rows", [](GLuint) { glPixelStorei(GL_UNPACK_SKIP_ROWS, 2); }},
+    {"unpack skip images", [](GLuint) { glPixelStorei(GL_UNPACK_SKIP_IMAGES, 1); }},
+    {"unpack swap bytes", [](GLuint) { glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_TRUE); }},
+    {"pack alignment", [](GLuint) { glPixelStorei(GL_PACK_ALIGNMENT, 8); }},
+    {"pack row length", [](GLuint) { glPixelStorei(GL_PACK_ROW_LENGTH, 5); }},
+    {"pack image height", [](GLuint) { glPixelStorei(GL_PACK_IMAGE_HEIGHT, 2); }},
+    {"pack skip pixels", [](GLuint) { glPixelStorei(GL_PACK_SKIP_PIXELS, 2); }},
+    {"pack skip images", [](GLuint) { glPixelStorei(GL_PACK_SKIP_IMAGES, 1); }},
+    {"pack swap bytes", [](GLuint) { glPixelStorei(GL_PACK_SWAP_BYTES, GL_TRUE); }},
+    {"rectangle texture on unit 0", [](GLuint) { glBindTexture(GL_TEXTURE_RECTANGLE, freshName(glGenTextures)); }},
+    {"2D array texture on unit 0", [](GLuint) { glBindTexture(GL_TEXTURE_2D_ARRAY, freshName(glGenTextures)); }},
+    {"3D texture on unit 0", [](GLuint) { glBindTexture(GL_TEXTURE_3D, freshName(glGenTextures)); }},
+    {"cube map texture on unit 0", [](GLuint) { glBindTexture(GL_TEXTURE_CUBE_MAP, freshName(glGenTextures)); }},
+    {"buffer texture on unit 0", [](GLuint) { glBindTexture(GL_TEXTURE_BUFFER, freshName(glGenTextures)); }},
+    {"2D texture on unit 31",
+     [](GLuint texture) {
+       glActiveTexture(GL_TEXTURE31);
+       glBindTexture(GL_TEXTURE_2D, texture);
+       glActiveTexture(GL_TEXTURE0);
+     }},
+    {"program pipeline", [](GLuint) { glBindProgramPipeline(freshName(glGenProgramPipelines)); }},
+    {"transform feedback",
+     [](GLuint) { glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, freshName(glGenTransformFeedbacks)); }},
 };
 
 class ValidateHostStateSnapshotTest : public testsupport::GLTest {
@@ -109,12 +187,15 @@ TEST_F(ValidateHostStateSnapshotTest, EachPieceChangedAloneIsTheOneDifferenceFou
   for (const PieceCase& piece : kPieceCases) {
     SCOPED_TRACE(piece.piece);
     hostkit::HostileGLState::reset(output.framebufferName(), 8, 8);
+    // The output's own draw and read buffers, which the rows for those change.
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     const hostkit::GLStateSnapshot before = hostkit::GLStateSnapshot::take();
     ASSERT_NE(before.find(piece.piece), nullptr);
     piece.change(texture);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<std::string> differences = hostkit::describeDifferences(before, hostkit::GLStateSnapshot::take());
-    ASSERT_EQ(differences.size(), 1u) << (differences.empty() ? "" : differences[0] + " ...");
+    ASSERT_EQ(differences.size(), 1u) << testing::PrintToString(differences);
     EXPECT_EQ(differences[0].rfind(std::string(piece.piece) + " was ", 0), 0u) << differences[0];
   }
   glBindVertexArray(0);
