@@ -24,7 +24,7 @@ Check sizesCheck() {
 
 Check soakCheck() {
   return {"soak", "10,000 frames with changing settings: resident memory and GL objects flat after warm-up",
-          runSoakCheck, 1200.0};
+          runSoakCheck, 600.0};
 }
 
 }  // namespace vyxhost::validate

@@ -14,8 +14,10 @@ namespace vyxhost::validate {
 
 namespace {
 
-constexpr int kCrowdWidth = 24;
-constexpr int kCrowdHeight = 16;
+// A low strip: an effect's analysis may follow the output's aspect, so this
+// costs less a frame than a small 16:9 picture, for the same 64 instances.
+constexpr int kCrowdWidth = 64;
+constexpr int kCrowdHeight = 6;
 constexpr int kContexts = 4;
 constexpr int kSettingGroups = 4;
 // Contexts 1 and 2 share textures with context 0; context 3 shares nothing,

@@ -16,8 +16,11 @@ namespace vyxhost::validate {
 
 namespace {
 
-constexpr int kSoakWidth = 32;
-constexpr int kSoakHeight = 18;
+// Wide and low: an effect's own analysis may follow the output's aspect
+// rather than its size, so a strip costs far less a frame than a small
+// 16:9 picture, and the soak is about many frames, not their size.
+constexpr int kSoakWidth = 96;
+constexpr int kSoakHeight = 6;
 // The settings a run moves between; each comes back many times.
 constexpr int kSettingsCount = 4;
 // Resident memory may grow this much after warm-up: the C library keeps
@@ -52,7 +55,7 @@ void runSoakCheck(const CheckSettings& settings, CheckReport& report) {
   std::vector<CheckInputs> inputs(8);
   bool ready = output.create(kSoakWidth, kSoakHeight);
   for (std::size_t i = 0; i < inputs.size() && ready; ++i)
-    ready = inputs[i].create(plugin.inputCount(), {kSoakWidth, kSoakHeight, 64, 32},
+    ready = inputs[i].create(plugin.inputCount(), {kSoakWidth, kSoakHeight, kSoakWidth + 32, kSoakHeight + 2},
                              inputPicture(kSoakWidth, kSoakHeight, int(i)));
   hostkit::PluginInstance instance = library.instantiate(HostViewport{0, 0, kSoakWidth, kSoakHeight});
   if (!ready || !instance) {
