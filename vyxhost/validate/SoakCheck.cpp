@@ -65,24 +65,27 @@ void runSoakCheck(const CheckSettings& settings, CheckReport& report) {
     // Warm-up: a tenth of the run, and at least two visits of every setting
     // (a plug-in may make objects for a setting the first time it sees it).
     long warmUp = std::max(frames / 10, 2L * kSettingsCount * 8);
+    // The GL objects at the end of each setting's latest visit, from its
+    // second visit on (the first may make what the setting needs once).
     std::map<int, hostkit::GLNameCensus> censusOfSettings;
+    std::map<int, int> visitsOf;
     std::size_t memoryAtWarmUp = 0;
     int current = 0;
     long visitEnds = 0;
     for (long frame = 0; frame < frames && report.passed; ++frame) {
       const std::string at = "frame " + std::to_string(frame);
       if (frame == visitEnds) {
-        // The end of a visit: the objects this setting holds, as at its last visits.
-        if (frame >= warmUp) {
+        if (frame > 0 && ++visitsOf[current] >= 2) {
+          // Once warmed up, a setting that comes back holds as many objects
+          // of each kind as the last time: none made per frame and kept.
           const hostkit::GLNameCensus census = hostkit::GLNameCensus::take();
           auto known = censusOfSettings.find(current);
-          if (known == censusOfSettings.end()) {
-            censusOfSettings.emplace(current, census);
-          } else if (!census.countChangesSince(known->second).empty()) {
+          if (frame >= warmUp && known != censusOfSettings.end() && !census.countChangesSince(known->second).empty()) {
             report.fail(at + ", settings " + std::to_string(current) + " again: GL objects " +
                         census.countChangesSince(known->second) + " (new: " + census.namesNotIn(known->second) + ")");
             break;
           }
+          censusOfSettings.insert_or_assign(current, census);
         }
         // In warm-up every setting in turn, then in random order.
         current = frame < warmUp ? (current + 1) % kSettingsCount : static_cast<int>(random() % kSettingsCount);
