@@ -34,8 +34,10 @@ class GLStateRun {
 
   bool runCase(int caseNumber, int frames) {
     where = "case " + std::to_string(caseNumber);
-    int width = 8 + static_cast<int>(random() % 41);
-    int height = 8 + static_cast<int>(random() % 25);
+    // Low strips: an effect's analysis may follow the output's aspect, so
+    // these cost a fraction of a square's frame; the state is the point here.
+    int width = 24 + static_cast<int>(random() % 73);
+    int height = 2 + static_cast<int>(random() % 7);
     if (!makeOutputs(width, height)) return false;
     HostViewport viewport{0, 0, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
     FFResult raw = FF_FAIL;
@@ -55,8 +57,8 @@ class GLStateRun {
       where = "case " + std::to_string(caseNumber) + " frame " + std::to_string(frame);
       if (frame % 3 == 2 && !sendToBoth(plugin.randomChange(random))) return false;
       if (frame == frames / 2) {
-        width = 4 + static_cast<int>(random() % 45);
-        height = 4 + static_cast<int>(random() % 29);
+        width = 16 + static_cast<int>(random() % 81);
+        height = 2 + static_cast<int>(random() % 7);
         if (!makeOutputs(width, height)) return false;
         viewport = HostViewport{0, 0, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
         if (!callBoth("code 23 (resize)",
