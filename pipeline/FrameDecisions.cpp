@@ -49,14 +49,19 @@ int fieldHeightFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight) {
 
 Size fieldSizeFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight, int maxTextureSize) {
   Size size{kFieldWidth, fieldHeightFor(viewportWidth, viewportHeight)};
-  if (maxTextureSize <= 0) return size;
-  if (size.height > maxTextureSize) {
+  // A layer narrower than the fields and taller than wide would get fields
+  // finer than its own pixels: thousands of rows for a strip a few pixels
+  // wide, seconds a frame for nothing the layer can show. The fields stop at
+  // the layer's own height (at the fields' width for smaller layers).
+  long long tallest = std::max<long long>(kFieldWidth, viewportHeight);
+  if (maxTextureSize > 0) tallest = std::min<long long>(tallest, maxTextureSize);
+  if (size.height > tallest) {
     // Both sides shrink by the same factor, so the fields keep the aspect.
-    const double shrink = static_cast<double>(maxTextureSize) / size.height;
+    const double shrink = static_cast<double>(tallest) / size.height;
     size.width = std::max(1, roundToInt(kFieldWidth * shrink));
-    size.height = maxTextureSize;
+    size.height = static_cast<int>(tallest);
   }
-  size.width = std::min(size.width, maxTextureSize);
+  if (maxTextureSize > 0) size.width = std::min(size.width, maxTextureSize);
   return size;
 }
 

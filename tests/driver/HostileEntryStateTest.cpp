@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "hostkit/HostileGLState.h"
 #include "tests/driver/DriverFrameFixture.h"
 #include "tests/driver/GLStateSnapshot.h"
 
@@ -28,6 +30,8 @@ struct HostObjects {
   GLuint arrayBuffer = 0;
   GLuint unpackBuffer = 0;
   hostkit::OutputTarget readSide;
+  // The host kit's hostile host, with every habit a 4.1 core host can have.
+  hostkit::HostileGLState kit;
 };
 
 // A host's habits, in groups.
@@ -92,6 +96,16 @@ void everything(const HostObjects& objects) {
   }
 }
 
+// Every habit of the host kit's hostile host but the offset viewport (the
+// frame draws over the host's viewport, which is the output here).
+void everyHostKitHabit(const HostObjects& objects) {
+  static std::mt19937_64 random(7);
+  GLint drawFramebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+  objects.kit.apply(hostkit::HostileGLState::kAllHabits & ~(1u << hostkit::HostileGLState::kOffsetViewport), random,
+                    static_cast<GLuint>(drawFramebuffer), kWidth, kHeight);
+}
+
 struct HostileState {
   const char* name;
   void (*apply)(const HostObjects& objects);
@@ -106,6 +120,7 @@ const HostileState kHostileStates[] = {
     {"OddBlending", oddBlending},
     {"PlainBackCulling", plainBackCulling},
     {"Everything", everything},
+    {"EveryHostKitHabit", everyHostKitHabit},
 };
 
 // Back to GL's initial state for everything the rows change.
@@ -139,6 +154,10 @@ void resetHostState() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  // And what the host kit's habits set besides, the output bound again.
+  GLint drawFramebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+  hostkit::HostileGLState::reset(static_cast<GLuint>(drawFramebuffer), kWidth, kHeight);
 }
 
 // One frame of the sequence: the figure's right edge and the parameters set
@@ -261,6 +280,7 @@ class HostileEntryStateTest : public DriverFrameTest {
       glBindBuffer(target, 0);
     }
     ASSERT_TRUE(hostObjects.readSide.create(4, 4));
+    ASSERT_TRUE(hostObjects.kit.create());
   }
 
   void releaseHostObjects() {
@@ -271,6 +291,7 @@ class HostileEntryStateTest : public DriverFrameTest {
     glDeleteBuffers(1, &hostObjects.arrayBuffer);
     glDeleteBuffers(1, &hostObjects.unpackBuffer);
     hostObjects.readSide.release();
+    hostObjects.kit.release();
   }
 
   static GLuint linkedHostProgram() {

@@ -105,6 +105,43 @@ TEST(FieldHeight, AbsurdPortraitViewportStaysDefined) {
   EXPECT_GT(pipeline::fieldHeightFor(1, 4000000000u), 1000000);
 }
 
+struct FieldSizeCase {
+  const char* name;
+  unsigned width, height;
+  int maxTextureSize;
+  int fieldWidth, fieldHeight;
+};
+
+// Landscape and square layers keep 480 wide fields; a portrait layer at least
+// 480 wide too. A narrower portrait layer's fields stop at its own height (at
+// 480 for small ones) instead of growing to thousands of rows: a 1x76 strip
+// asked for 480 x 36480 fields, cut to 216 x 16384 by the driver, seconds a
+// frame on a software rasteriser.
+const FieldSizeCase kFieldSizeCases[] = {
+    {"FullHD", 1920, 1080, 16384, 480, 270},
+    {"Portrait", 1080, 1920, 16384, 480, 853},
+    {"Tiny", 8, 8, 16384, 480, 480},
+    {"PortraitAt480", 480, 960, 16384, 480, 960},
+    {"NarrowPortrait", 270, 480, 16384, 270, 480},
+    {"OneBySeventySix", 1, 76, 16384, 6, 480},
+    {"TenByThousand", 10, 1000, 16384, 10, 1000},
+    {"NoWidth", 0, 64, 16384, 8, 480},
+    {"TallerThanTheDriver", 100, 40000, 16384, 41, 16384},
+    {"SmallDriver", 1920, 1080, 256, 256, 256},
+};
+
+class FieldSizeTable : public ::testing::TestWithParam<FieldSizeCase> {};
+
+TEST_P(FieldSizeTable, KeepsTheAspectWithinTheLayerAndTheDriver) {
+  const FieldSizeCase& c = GetParam();
+  const pipeline::Size size = pipeline::fieldSizeFor(c.width, c.height, c.maxTextureSize);
+  EXPECT_EQ(size.width, c.fieldWidth);
+  EXPECT_EQ(size.height, c.fieldHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FieldSizeTable, ::testing::ValuesIn(kFieldSizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ScaledSize, NonFiniteScaleFallsToTheMinimum) {
   const pipeline::Size size = pipeline::scaledSize(1920, 1080, std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(size.width, 16);
