@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,40 +57,59 @@ TEST(ValidateCommandTest, TheRealPluginPassesTheInterfaceChecks) {
 
 struct FaultCase {
   const char* fault;
-  const char* failingCheck;  // null: every check passes
-  const char* detail;        // a piece of the failure message
+  std::set<std::string> failingChecks;  // every other check passes
+  const char* detail;                   // a piece of the first failing check's message
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << (*c.fault ? c.fault : "no fault"); }
 
 class FaultyPluginTest : public ::testing::TestWithParam<FaultCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultyPluginTest,
-                         ::testing::Values(FaultCase{"", nullptr, ""}, FaultCase{"nan-output", "parameters", "= nan"},
-                                           FaultCase{"unterminated-display", "parameters", "not terminated"},
-                                           FaultCase{"nondeterministic", "determinism", "different pixels"},
-                                           FaultCase{"buffer-overrun", "interface", "wrote outside the buffer"}),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.fault; *c; ++c) name += std::isalnum(*c) ? *c : '_';
-                           return name.empty() ? std::string("none") : name;
-                         });
+// A GL error left set is a fault every check that makes GL calls looks for;
+// the determinism check compares pictures only.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultyPluginTest,
+    ::testing::Values(FaultCase{"", {}, ""}, FaultCase{"nan-output", {"parameters"}, "= nan"},
+                      FaultCase{"unterminated-display", {"parameters"}, "not terminated"},
+                      FaultCase{"nondeterministic", {"determinism"}, "different pixels"},
+                      FaultCase{"buffer-overrun", {"interface"}, "wrote outside the buffer"},
+                      FaultCase{"blend-left-on", {"gl-state"}, "blend was off, now on"},
+                      FaultCase{"texture-per-frame", {"instances", "soak"}, "left GL objects: texture"},
+                      FaultCase{"shared-instance-state", {"instances"}, "away from an instance of the same settings"},
+                      FaultCase{"oversize-gl-error", {"sizes"}, "GL error 0x0501 left set"},
+                      FaultCase{"gl-error-left",
+                                {"interface", "parameters", "time", "gl-state", "instances", "sizes", "soak"},
+                                "GL error 0x0500 left set"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) {
+      std::string name;
+      for (const char* c = info.param.fault; *c; ++c) name += std::isalnum(*c) ? *c : '_';
+      return name.empty() ? std::string("none") : name;
+    });
 
-TEST_P(FaultyPluginTest, FailsExactlyTheMatchingCheck) {
+TEST_P(FaultyPluginTest, FailsExactlyTheMatchingChecks) {
   const FaultCase& c = GetParam();
   FaultSwitch fault(c.fault);
-  const RunResult run = runVyxhost({"validate", "--plugin", VYXHOST_FAULTY_PLUGIN, "--strictness", "2", "--seed", "5",
-                                    "--only", kCoreChecks, "--json"});
+  const RunResult run =
+      runVyxhost({"validate", "--plugin", VYXHOST_FAULTY_PLUGIN, "--strictness", "2", "--seed", "5", "--json"});
   const std::map<std::string, std::string> outcomes = outcomesOf(run);
-  ASSERT_EQ(outcomes.size(), 4u) << run.out << run.err;
+  ASSERT_EQ(outcomes.size(), 8u) << run.out << run.err;
   for (const auto& [name, outcome] : outcomes)
-    EXPECT_EQ(outcome, c.failingCheck && name == c.failingCheck ? "failed" : "passed") << name << "\n" << run.out;
-  EXPECT_EQ(run.status, c.failingCheck ? 1 : 0);
-  if (!c.failingCheck) return;
-  const nlohmann::json failed = checkEntry(run, c.failingCheck);
+    EXPECT_EQ(outcome, c.failingChecks.count(name) ? "failed" : "passed") << name << "\n" << run.out;
+  EXPECT_EQ(run.status, c.failingChecks.empty() ? 0 : 1);
+  if (c.failingChecks.empty()) return;
+  // The first failing check in the run's order.
+  std::string first;
+  const nlohmann::json document = nlohmann::json::parse(run.out, nullptr, false);
+  for (const nlohmann::json& check : document["checks"]) {
+    if (c.failingChecks.count(check.value("name", ""))) {
+      first = check.value("name", "");
+      break;
+    }
+  }
+  const nlohmann::json failed = checkEntry(run, first);
   EXPECT_NE(failed.value("detail", "").find(c.detail), std::string::npos) << failed.dump();
-  EXPECT_EQ(failed.value("replay", ""), std::string("vyxhost validate --only ") + c.failingCheck +
-                                            " --seed 5 --strictness 2 --plugin " + VYXHOST_FAULTY_PLUGIN);
+  EXPECT_EQ(failed.value("replay", ""),
+            "vyxhost validate --only " + first + " --seed 5 --strictness 2 --plugin " + VYXHOST_FAULTY_PLUGIN);
 }
 
 // The lines a person reads: the failed call and how to replay it.

@@ -1,6 +1,7 @@
 #include "vyxhost/validate/CheckList.h"
 
 #include "vyxhost/validate/CoreChecks.h"
+#include "vyxhost/validate/HostChecks.h"
 
 namespace vyxhost::validate {
 
@@ -14,7 +15,10 @@ std::vector<Check> allChecks() {
        &runTimeCheck, 180.0},
       {"determinism", "the same inputs and settings give the same pixels in two processes", &runDeterminismCheck,
        180.0},
-      // The host checks (gl-state, instances, sizes, soak) join this list here.
+      glStateCheck(),
+      instancesCheck(),
+      sizesCheck(),
+      soakCheck(),
   };
 }
 

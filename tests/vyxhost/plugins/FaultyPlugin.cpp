@@ -153,9 +153,14 @@ struct Instance {
 
 // The host's state the frame changes, put back afterwards.
 struct SavedState {
-  GLint program, vertexArray, activeTexture, texture;
-  GLboolean blend, depth, scissor, cull, stencil;
+  GLint program, vertexArray, activeTexture, texture, sampler, polygonMode[2];
   GLboolean colourMask[4];
+  // Switches that change what a draw writes: each off for the frame.
+  static constexpr GLenum kOff[] = {
+      GL_BLEND,           GL_DEPTH_TEST,         GL_SCISSOR_TEST,    GL_CULL_FACE,
+      GL_STENCIL_TEST,    GL_RASTERIZER_DISCARD, GL_COLOR_LOGIC_OP,  GL_SAMPLE_ALPHA_TO_COVERAGE,
+      GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK,        GL_FRAMEBUFFER_SRGB};
+  GLboolean switches[sizeof kOff / sizeof kOff[0]];
 
   void save() {
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -163,12 +168,18 @@ struct SavedState {
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    blend = glIsEnabled(GL_BLEND);
-    depth = glIsEnabled(GL_DEPTH_TEST);
-    scissor = glIsEnabled(GL_SCISSOR_TEST);
-    cull = glIsEnabled(GL_CULL_FACE);
-    stencil = glIsEnabled(GL_STENCIL_TEST);
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    for (std::size_t i = 0; i < sizeof kOff / sizeof kOff[0]; ++i) switches[i] = glIsEnabled(kOff[i]);
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+  }
+
+  // What the pass-through draw needs, whatever the host left.
+  static void setForTheDraw() {
+    for (GLenum capability : kOff) glDisable(capability);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBindSampler(0, 0);
   }
 
   static void setEnabled(GLenum capability, GLboolean enabled) {
@@ -183,12 +194,10 @@ struct SavedState {
     glActiveTexture(static_cast<GLenum>(activeTexture));
     glUseProgram(static_cast<GLuint>(program));
     glBindVertexArray(static_cast<GLuint>(vertexArray));
-    setEnabled(GL_BLEND, blend);
-    setEnabled(GL_DEPTH_TEST, depth);
-    setEnabled(GL_SCISSOR_TEST, scissor);
-    setEnabled(GL_CULL_FACE, cull);
-    setEnabled(GL_STENCIL_TEST, stencil);
+    for (std::size_t i = 0; i < sizeof kOff / sizeof kOff[0]; ++i) setEnabled(kOff[i], switches[i]);
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(polygonMode[0]));
+    glBindSampler(0, static_cast<GLuint>(sampler));
   }
 };
 
@@ -219,10 +228,11 @@ bool swapped(const Instance& instance) {
 
 // A tiny difference between processes: harmless to look at, fatal to a
 // comparison of two runs. Processes started one after the other get nearby
-// ids, which this keeps apart.
+// ids, which this keeps apart. Below 1, so the picture stays valid
+// premultiplied colour and only the determinism check can tell.
 float processJitter() {
   if (!faulty("nondeterministic")) return 1.0f;
-  return 1.0f + static_cast<float>(getpid() % 4093 + 1) / 65536.0f;
+  return 1.0f - static_cast<float>(getpid() % 4093 + 1) / 65536.0f;
 }
 
 FFResult processFrame(Instance& instance, const FrameInput* frame) {
@@ -243,12 +253,7 @@ FFResult processFrame(Instance& instance, const FrameInput* frame) {
 
   SavedState saved;
   saved.save();
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_STENCIL_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  SavedState::setForTheDraw();
   glUseProgram(instance.program);
   glBindVertexArray(instance.vertexArray);
   glBindTexture(GL_TEXTURE_2D, input ? input->handle : 0);
@@ -269,8 +274,9 @@ FFResult processFrame(Instance& instance, const FrameInput* frame) {
   if (faulty("texture-per-frame")) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
+    // Bound once, the name is a texture object; no storage is needed to leak it
+    // (and an upload could meet a host's pixel buffer).
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   }
   saved.restore();
   if (faulty("blend-left-on")) glEnable(GL_BLEND);
