@@ -19,6 +19,9 @@ class FrameSink {
   // How the file's frame size differs from the rendered size, in a few words
   // ("padded to 96x54: yuv420p needs even sides"); empty when it does not.
   virtual std::string sizeNote() const { return {}; }
+  // Why the input's sound was not copied, when it has sound the output cannot
+  // hold; empty otherwise.
+  virtual std::string soundNote() const { return {}; }
 };
 
 struct SinkOptions {
@@ -32,6 +35,10 @@ struct SinkOptions {
   std::string codec;
   // The encoder's constant rate factor (lower is better); -1 for its default.
   int crf = -1;
+  // A file whose sound a video output copies, from `audioStart` seconds into
+  // it; empty for none.
+  std::string audioFrom;
+  double audioStart = 0.0;
 };
 
 // Chooses the format by the path: ".mp4" (H.264, yuv420p), ".mov" (ProRes

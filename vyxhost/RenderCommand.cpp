@@ -18,6 +18,7 @@
 #include "vyxhost/PluginSession.h"
 #include "vyxhost/ProgressLine.h"
 #include "vyxhost/media/FFmpegSupport.h"
+#include "vyxhost/media/FrameNumberPattern.h"
 
 namespace vyxhost {
 
@@ -150,9 +151,16 @@ struct RenderRun {
       sinkOptions.background = options.background;
       sinkOptions.codec = options.codec;
       sinkOptions.crf = options.crf;
+      // A file's sound comes along (a stream on standard input cannot be read twice).
+      const bool soundFile = !options.noAudio && !options.input.empty() && options.input != kStandardStream &&
+                             !FrameNumberPattern::parse(options.input);
+      if (soundFile) sinkOptions.audioFrom = options.input;
+      sinkOptions.audioStart = static_cast<double>(skip) / clock.fps;
       std::string error;
       sink = openFileSink(options.output, sinkOptions, error);
       if (!sink) return failure.set(kExitRunFailed, orElse(error, "cannot write '" + options.output + "'"));
+      if (!sink->soundNote().empty())
+        std::fprintf(stderr, "vyxhost: %s (--no-audio to drop it)\n", sink->soundNote().c_str());
     }
     if (!frames.create({source->width(), source->height()}, viewport, options.powerOfTwo))
       return failure.set(kExitRunFailed,
@@ -315,7 +323,8 @@ std::vector<OptionSpec> renderOptionSpecs() {
           {"crf"},
           {"ss"},
           {"to"},
-          {"start-frame"}};
+          {"start-frame"},
+          {"no-audio", 0, false}};
 }
 
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
@@ -331,6 +340,7 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   if (parsed.has("overwrite")) options.overwrite = Overwrite::Replace;
   if (parsed.has("no-overwrite")) options.overwrite = Overwrite::Never;
   options.verbose = parsed.has("verbose");
+  options.noAudio = parsed.has("no-audio");
   options.codec = parsed.value("codec");
   if (parsed.has("crf")) {
     long crf = 0;
@@ -439,6 +449,7 @@ std::string renderUsage() {
          "      --bpm N           tempo of the bar phase, 4 beats a bar (default 120)\n"
          "      --pot             input textures at power-of-two sizes, as some hosts make them\n"
          "      --background C    #RRGGBB behind outputs without alpha (default black)\n"
+         "      --no-audio        leave out the input's sound (else copied into video outputs)\n"
          "  -v, --verbose         FFmpeg's own log lines too (else one line of vyxhost's per problem)\n";
 }
 

@@ -33,6 +33,7 @@ struct RenderOptions {
   Overwrite overwrite = Overwrite::RefuseUnlessAsked;  // -y, -n
   std::string codec;                                   // --codec: another codec of the output's file type
   int crf = -1;                                        // --crf: the encoder's quality, lower is better
+  bool noAudio = false;                                // --no-audio: the input's sound is not copied
   bool verbose = false;                                // FFmpeg's own log lines on standard error
   std::string view;  // "mask" or "fields": what the analysis sees (FX_DEBUG_VIEW); empty: the effect
   std::array<std::uint8_t, 3> background = {0, 0, 0};

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "vyxhost/FrameSource.h"
+#include "vyxhost/media/AudioCopy.h"
 #include "vyxhost/media/FFmpegSupport.h"
 #include "vyxhost/media/FixedPalette.h"
 #include "vyxhost/media/Premultiply.h"
@@ -41,6 +42,7 @@ class FFmpegVideoSink final : public FrameSink {
     return "padded to " + std::to_string(encodedWidth) + "x" + std::to_string(encodedHeight) + ": " +
            encoding.pixelFormat + " needs even sides";
   }
+  std::string soundNote() const override { return soundNoteText; }
 
  private:
   bool fail(std::string& error, const std::string& problem);
@@ -61,6 +63,8 @@ class FFmpegVideoSink final : public FrameSink {
   int encodedWidth = 0;
   int encodedHeight = 0;
   long framesWritten = 0;
+  AudioCopy audio;
+  std::string soundNoteText;
   bool toStandardOutput = false;  // "-": a stream on standard output, no temporary file
   bool paletted = false;          // indexed against the fixed palette instead of converted
   bool failed = false;
@@ -135,6 +139,11 @@ bool FFmpegVideoSink::open(std::string& error) {
   const bool matroska = encoding.muxer == "webm" || encoding.muxer == "matroska";
   if (matroska && encoding.keepsAlpha && yuv) av_dict_set(&stream->metadata, "alpha_mode", "1", 0);
 
+  // Pictures and streams for another program carry no sound.
+  const bool holdsSound = encoding.muxer != "gif" && encoding.muxer != "image2" && !toStandardOutput;
+  if (holdsSound && !options.audioFrom.empty())
+    audio.addStream(options.audioFrom, options.audioStart, muxer, soundNoteText);
+
   if (!(muxer->oformat->flags & AVFMT_NOFILE) && (result = avio_open(&muxer->pb, written.c_str(), AVIO_FLAG_WRITE)) < 0)
     return fail(error, ffmpegErrorText(result));
   AVDictionary* muxerOptions = nullptr;
@@ -205,6 +214,9 @@ bool FFmpegVideoSink::write(const Image& premultiplied, std::string& error) {
   frame->pts = framesWritten;
   if (!encode(frame, error)) return false;
   ++framesWritten;
+  // The sound up to the end of this frame, interleaved with the pictures.
+  std::string problem;
+  if (!audio.writeUntil(static_cast<double>(framesWritten) / options.fps, muxer, problem)) return fail(error, problem);
   return true;
 }
 
@@ -226,6 +238,8 @@ bool FFmpegVideoSink::finish(std::string& error) {
   if (failed || finished) return fail(error, finished ? "the output is already finished" : "an earlier write failed");
   if (framesWritten == 0) return fail(error, "no frame was written");
   if (!encode(nullptr, error)) return false;
+  std::string problem;
+  if (!audio.writeUntil(static_cast<double>(framesWritten) / options.fps, muxer, problem)) return fail(error, problem);
   int result = av_write_trailer(muxer);
   if (result < 0) return fail(error, ffmpegErrorText(result));
   if (!(muxer->oformat->flags & AVFMT_NOFILE) && (result = avio_closep(&muxer->pb)) < 0)
