@@ -1,13 +1,15 @@
 # -DVYX_SANITIZE=ON: everything in the build tree (the plug-in, hostkit and
 # vyxhost; the tests too, when built) with AddressSanitizer and
-# UndefinedBehaviorSanitizer (scripts/sanitize.sh uses GCC). The plug-in is dlopen'ed, so the
-# executable must carry the ASan runtime too: it does, since the flags go to
-# every link. Undefined behaviour stops the program at the first report, so a
-# run cannot pass with one in its log. -O1 keeps the run fast enough for CI
-# while the stacks stay readable.
+# UndefinedBehaviorSanitizer (scripts/sanitize.sh uses GCC). The plug-in is
+# dlopen'ed, so the executable must carry the ASan runtime too: it does, since
+# the flags go to every link. Undefined behaviour stops the program at the
+# first report, so a run cannot pass with one in its log. -O1 keeps the run
+# fast enough for CI while the stacks stay readable.
 option(VYX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VYX_SANITIZE)
-  set(vyx_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  # GCC leaves float-cast-overflow out of "undefined": a NaN or huge parameter
+  # turned into an int is exactly what a careless host sends.
+  set(vyx_sanitize_flags -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
   add_compile_options(${vyx_sanitize_flags} -fno-omit-frame-pointer -O1 -g)
   add_link_options(${vyx_sanitize_flags})
 endif()
