@@ -18,7 +18,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "fuzz/FuzzBytes.h"
 #include "host/CFFGLPlugin.h"
