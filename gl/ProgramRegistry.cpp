@@ -16,10 +16,13 @@ struct ProgramRegistry {
   std::vector<ProgramRegistryEntry*> entries;
 };
 
-// Never destroyed: programs may still be released while the process unloads.
+// Destroyed when the library unloads: a list made with new would be lost at
+// every unload of a host that loads the plug-in again and again. Nothing
+// releases a program while the library unloads (destructors make no GL
+// calls), so no release can come after it.
 ProgramRegistry& registry() {
-  static ProgramRegistry* instance = new ProgramRegistry;
-  return *instance;
+  static ProgramRegistry instance;
+  return instance;
 }
 
 // Takes an entry whose program vanished out of the list. Called with the

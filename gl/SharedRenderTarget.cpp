@@ -8,11 +8,12 @@ namespace ffglex {
 
 namespace {
 
-// Never destroyed: handles may still be released while the process unloads.
-// No lock: every acquisition and release happens on the host's GL thread.
+// Destroyed when the library unloads, as the program registry is: nothing
+// releases a handle then. No lock: every acquisition and release happens on
+// the host's GL thread.
 std::vector<SharedTargetEntry*>& pool() {
-  static auto* entries = new std::vector<SharedTargetEntry*>;
-  return *entries;
+  static std::vector<SharedTargetEntry*> entries;
+  return entries;
 }
 
 bool serves(const SharedTargetEntry& entry, platform::GLContextHandle context, int width, int height) {

@@ -2,11 +2,18 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace hostkit {
 
 namespace {
+
+// VYX_KEEP_PLUGIN_LOADED keeps a plug-in mapped to the end of the process
+// even after it is closed: LeakSanitizer, which checks at exit, can then name
+// the plug-in's functions in a leak report, as it cannot for code already
+// unloaded. (Leaks that only unloading causes do not show with it.)
+int keepLoadedFlag() { return std::getenv("VYX_KEEP_PLUGIN_LOADED") ? RTLD_NODELETE : 0; }
 
 std::uint64_t addressOf(const void* record) { return reinterpret_cast<std::uintptr_t>(record); }
 
@@ -36,7 +43,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std:
     if (error) *error = reason;
     return nullptr;
   };
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | keepLoadedFlag());
   if (!module) {
     const char* reason = dlerror();
     return fail("cannot load plug-in " + path + ": " + (reason ? reason : "unknown reason"));

@@ -7,6 +7,15 @@ BUILD_PACKAGES=(
   nlohmann-json3-dev
 )
 
+# The sanitizer build (scripts/sanitize.sh): GCC's AddressSanitizer and
+# UndefinedBehaviorSanitizer runtimes (g++ usually brings them already).
+SANITIZE_PACKAGES=(libasan8 libubsan1)
+
+# The fuzz target (scripts/fuzz.sh): clang, the libFuzzer and sanitizer
+# runtimes it links, and llvm-symbolizer, which puts file and line into a
+# crash report.
+FUZZ_PACKAGES=(clang libclang-rt-dev llvm)
+
 install_deps() {
   install_packages "${BUILD_PACKAGES[@]}"
 }
