@@ -66,8 +66,6 @@ run_sanitized render-plain render -o "$work/plain.mp4" --size 160x90 --frames 20
 run_sanitized render-debris render -o "$work/debris.png" --size 160x90 --frames 20 --set Debris=1 \
   --set "Material=Sparks"
 run_sanitized bench bench --size 96x54 --frames 4 --warmup 1
-if "$build/vyxhost" validate --help >/dev/null 2>&1; then
-  run_sanitized validate validate --strictness 5 --seed 1
-else
-  echo "sanitize: validate skipped (this vyxhost has no validate command)"
-fi
+# Each check in its own sanitized process; the sanitizers' slowdown gets three
+# times the usual time limits.
+run_sanitized validate validate --strictness 5 --seed 1 --time-scale 3
