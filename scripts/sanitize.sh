@@ -2,7 +2,7 @@
 # Builds the plug-in and vyxhost with AddressSanitizer and
 # UndefinedBehaviorSanitizer (GCC) in build-sanitize/ and runs them there:
 # probe, short renders of the built-in performer with debris off and on, a
-# short bench and, where vyxhost has it, validate. Any sanitizer report (a
+# short bench and validate at strictness 5. Any sanitizer report (a
 # memory error, undefined behaviour, a leak not suppressed in
 # scripts/lsan-suppressions.txt) fails the script.
 # Safe to run again: installs nothing that is already there and rebuilds only
