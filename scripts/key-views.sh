@@ -8,11 +8,8 @@
 # (installed if missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib/deps.sh
-install_deps
-install_packages python3-pil
-source scripts/lib/build.sh
-configure_and_build vyxhost VyxGlowFigures
+source scripts/lib/pictures.sh
+prepare_picture_tools
 
 sheet="${1:-docs/key-views.png}"
 work="$(mktemp -d)"
