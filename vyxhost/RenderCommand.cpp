@@ -1,11 +1,13 @@
 #include "vyxhost/RenderCommand.h"
 
+#include <glob.h>
 #include <signal.h>
 
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -300,7 +302,7 @@ struct RenderRun {
 }  // namespace
 
 std::vector<OptionSpec> renderOptionSpecs() {
-  return {{"input", 'i'},
+  return {{"input", 'i', true, true},
           {"output", 'o'},
           {"sheet"},
           {"plugin"},
@@ -328,7 +330,8 @@ std::vector<OptionSpec> renderOptionSpecs() {
 }
 
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
-  options.input = parsed.value("input");
+  if (parsed.has("input")) options.inputs = parsed.all("input");
+  options.input = options.inputs.empty() ? std::string() : options.inputs.front();
   options.output = parsed.value("output");
   options.sheet = parsed.value("sheet");
   options.plugin = parsed.value("plugin");
@@ -392,7 +395,67 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   return true;
 }
 
+namespace {
+
+bool isGlob(const std::string& text) { return text.find_first_of("*?[") != std::string::npos; }
+
+// The files a batch renders: each -i, globs expanded in name order.
+bool expandInputs(const std::vector<std::string>& given, std::vector<std::string>& inputs, Failure& failure) {
+  for (const std::string& input : given) {
+    if (!isGlob(input) || FrameNumberPattern::parse(input)) {
+      inputs.push_back(input);
+      continue;
+    }
+    glob_t found{};
+    const int result = glob(input.c_str(), 0, nullptr, &found);
+    for (std::size_t i = 0; result == 0 && i < found.gl_pathc; ++i) inputs.push_back(found.gl_pathv[i]);
+    globfree(&found);
+    if (result != 0) return failure.set(kExitRunFailed, "no file matches '" + input + "'");
+  }
+  return true;
+}
+
+// A batch output keeps its input's name, and its type where vyxhost writes it.
+std::string batchOutputName(const std::string& input) {
+  const std::size_t slash = input.find_last_of('/');
+  const std::string name = slash == std::string::npos ? input : input.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string extension = lowerCaseExtension(name);
+  for (const char* kept : {"mp4", "mov", "mkv", "webm", "gif", "png", "jpg"})
+    if (extension == kept) return stem + "." + extension;
+  return stem + ".mp4";
+}
+
+bool runBatch(const RenderOptions& options, const std::vector<std::string>& inputs, std::FILE* summary,
+              Failure& failure) {
+  std::string folder = options.output;
+  if (folder.empty() || !options.sheet.empty() || folder == kStandardStream)
+    return failure.set(kExitBadArguments, "several inputs render into a folder: give -o FOLDER/ and no --sheet");
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    return failure.set(kExitRunFailed, "-o " + folder + " is not a folder (several inputs render into one)");
+  if (folder.back() != '/') folder += '/';
+  for (std::size_t index = 0; index < inputs.size(); ++index) {
+    RenderOptions one = options;
+    one.inputs = {inputs[index]};
+    one.input = inputs[index];
+    one.output = folder + batchOutputName(inputs[index]);
+    std::fprintf(stderr, "vyxhost: %zu of %zu: %s\n", index + 1, inputs.size(), inputs[index].c_str());
+    if (!runRender(one, summary, failure)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failure) {
+  std::vector<std::string> inputs;
+  if (!expandInputs(options.inputs, inputs, failure)) return false;
+  const bool batch = inputs.size() > 1 || (options.inputs.size() == 1 && isGlob(options.inputs[0]) &&
+                                           !FrameNumberPattern::parse(options.inputs[0]));
+  if (batch) return runBatch(options, inputs, summary, failure);
+
   catchStopSignals();
   RenderRun run(options);
   const bool rendered = run.prepare(failure) && run.renderFrames(failure) && run.finishOutputs(failure);
@@ -416,6 +479,8 @@ std::string renderUsage() {
          "Runs the plug-in over every frame of INPUT and writes the result.\n"
          "\n"
          "  -i, --input PATH      a video, an image sequence (frames/%04d.png) or one image;\n"
+         "                        several -i or a glob ('clips/*.mov') render each into the\n"
+         "                        folder -o names, under its own name;\n"
          "                        - for a stream on standard input (NUT, Matroska, MPEG-TS);\n"
          "                        without it, the built-in performer (1280x720, 30 fps, 150 frames)\n"
          "  -o, --output PATH     .mp4 (H.264), .mov (ProRes 4444 with alpha), .mkv (H.264),\n"

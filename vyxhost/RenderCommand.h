@@ -13,7 +13,10 @@
 namespace vyxhost {
 
 struct RenderOptions {
-  std::string input;   // empty: the built-in performer
+  std::string input;  // empty: the built-in performer
+  // Every -i as given, globs included. More than one file (or a glob) makes a
+  // batch: each input renders to a file of its own name in the folder -o names.
+  std::vector<std::string> inputs;
   std::string output;  // by extension: .mp4, .mov, a %04d.png sequence or one .png
   std::string sheet;   // contact sheet .png, or empty
   std::string plugin;
