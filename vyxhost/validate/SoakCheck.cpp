@@ -28,6 +28,14 @@ constexpr int kSettingsCount = 4;
 // which is a leak. A leak of a few hundred bytes a frame passes 4 MiB well
 // within 10,000 frames.
 constexpr std::size_t kMemoryAllowance = 4u << 20;
+// Under AddressSanitizer freed blocks wait in its quarantine (hundreds of
+// MiB) before they are reused, so resident memory grows whatever the plug-in
+// does; LeakSanitizer reports what is lost when the check's process ends.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
 
 // 100 frames at strictness 1 and 10,000 at 10, rising slowly at first: a
 // frame of an effect on a software rasteriser can cost 100 ms, and the middle
@@ -110,7 +118,7 @@ void runSoakCheck(const CheckSettings& settings, CheckReport& report) {
       if (!errors.empty()) report.fail("code 17 (process frame) " + at + ": " + errors + " left set");
     }
     const std::size_t memoryAtEnd = residentBytes();
-    if (report.passed && memoryAtWarmUp > 0 && memoryAtEnd > memoryAtWarmUp + kMemoryAllowance)
+    if (kResidentMemoryTells && report.passed && memoryAtWarmUp > 0 && memoryAtEnd > memoryAtWarmUp + kMemoryAllowance)
       report.fail("resident memory grew from " + mebibytes(memoryAtWarmUp) + " after warm-up to " +
                   mebibytes(memoryAtEnd) + " after " + std::to_string(report.frames) +
                   " frames (allowed: " + mebibytes(kMemoryAllowance) + ")");
