@@ -231,7 +231,8 @@ TEST(OutputNames, UnknownOrUnsupportedOutputsAreRefusedByName) {
   } cases[] = {
       {folder.file("out.avi"),
        "cannot write '" + folder.file("out.avi") +
-           "': the extension must be .mp4, .mov or .png (or a numbered .png like out/%04d.png)"},
+           "': the extension must be .mp4, .mov, .mkv, .webm, .gif, .jpg or .png (or a numbered .png like "
+           "out/%04d.png)"},
       {folder.file("f%04d.jpg"),
        "cannot write '" + folder.file("f%04d.jpg") + "': numbered frames are written as .png only"},
       {folder.file("existing.mp4"), "cannot write '" + folder.file("existing.mp4") + "': it is a folder"},
