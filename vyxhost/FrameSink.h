@@ -15,6 +15,12 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;  // without finish(): removes the temporary output
   virtual bool write(const Image& premultiplied, std::string& error) = 0;
+  // The same, shown `seconds` after the first frame, for an input whose frames
+  // come at varying intervals; formats without timing ignore the time.
+  virtual bool writeAt(const Image& premultiplied, double seconds, std::string& error) {
+    (void)seconds;
+    return write(premultiplied, error);
+  }
   virtual bool finish(std::string& error) = 0;
   // How the file's frame size differs from the rendered size, in a few words
   // ("padded to 96x54: yuv420p needs even sides"); empty when it does not.
@@ -39,6 +45,8 @@ struct SinkOptions {
   // it; empty for none.
   std::string audioFrom;
   double audioStart = 0.0;
+  // Frames carry their own times (writeAt), at `fps` on average.
+  bool variableTiming = false;
 };
 
 // Chooses the format by the path: ".mp4" (H.264, yuv420p), ".mov" (ProRes

@@ -21,6 +21,12 @@ class FrameSource {
   // Fills `frame` (premultiplied) and answers true; at the end answers false
   // with `error` empty; on a failure answers false with `error` saying why.
   virtual bool next(Image& frame, std::string& error) = 0;
+  // A video at its own rate keeps its own timing, which may vary from frame
+  // to frame; other sources deliver a frame every 1 / fps() seconds.
+  virtual bool keepsOwnTiming() const { return false; }
+  // With keepsOwnTiming(): when the frame next() delivered last is shown, in
+  // seconds from the source's first frame; -1 otherwise.
+  virtual double frameTime() const { return -1.0; }
 };
 
 struct SourceOptions {

@@ -75,7 +75,11 @@ struct RenderRun {
   Size viewport;
   HostClock clock;
   long limit = -1;
-  long skip = 0;  // input frames passed over before the first rendered one (--ss, --start-frame)
+  double firstStamp = 0.0;   // the first rendered frame's own time
+  double lastElapsed = 0.0;  // seconds from it to the last frame rendered
+  double lastInterval = 0.0;
+  bool variableRate = false;  // the input's frames came at varying intervals
+  long skip = 0;              // input frames passed over before the first rendered one (--ss, --start-frame)
   long rendered = 0;
   std::optional<KeyParameter> keyParameter;
   std::vector<ParameterSetting> userSettings;
@@ -158,6 +162,7 @@ struct RenderRun {
                              !FrameNumberPattern::parse(options.input);
       if (soundFile) sinkOptions.audioFrom = options.input;
       sinkOptions.audioStart = static_cast<double>(skip) / clock.fps;
+      sinkOptions.variableTiming = source->keepsOwnTiming();
       std::string error;
       sink = openFileSink(options.output, sinkOptions, error);
       if (!sink) return failure.set(kExitRunFailed, orElse(error, "cannot write '" + options.output + "'"));
@@ -189,6 +194,24 @@ struct RenderRun {
     const long known = source->frameCount() < 0 ? -1 : std::max(0L, source->frameCount() - skip);
     if (limit < 0) return known;
     return known < 0 ? limit : std::min(limit, known);
+  }
+
+  // Seconds from the first rendered frame to this one: a video's own
+  // timestamps, which may vary from frame to frame, else one frame at the
+  // clock's rate. The plug-in's host time and the output follow it.
+  double frameElapsed(long frame) {
+    const double stamp = source->frameTime();
+    if (stamp < 0.0) return static_cast<double>(frame) / clock.fps;
+    if (frame == 0) firstStamp = stamp;
+    const double elapsed = stamp - firstStamp;
+    if (frame > 0) {
+      const double interval = elapsed - lastElapsed;
+      // Half a millisecond covers the rounding of a constant rate's stamps.
+      if (frame > 1 && std::abs(interval - lastInterval) > 0.0005) variableRate = true;
+      lastInterval = interval;
+    }
+    lastElapsed = elapsed;
+    return elapsed;
   }
 
   // Decodes and drops the frames before the start; an input that ends first is an error.
@@ -235,8 +258,9 @@ struct RenderRun {
                                                sizeText(picture.width, picture.height) + ", not " +
                                                sizeText(source->width(), source->height()));
       }
+      const double elapsed = frameElapsed(frame);
       hostkit::FrameSettings settings;
-      settings.hostTime = clock.timeOfFrame(frame);
+      settings.hostTime = clock.start + elapsed;
       settings.beat = clock.beatAt(*settings.hostTime);
       const FFResult answer =
           hostkit::runHostFrame(session.library(), session.instance(), frames.frameInput(), frames.output(), settings);
@@ -246,7 +270,7 @@ struct RenderRun {
       }
       frames.readBack(result);
       anythingVisible = anythingVisible || !looksEmpty(result);
-      if (sink && !sink->write(result, error)) {
+      if (sink && !sink->writeAt(result, elapsed, error)) {
         progress.finish();
         return failure.set(kExitRunFailed, error);
       }
@@ -468,8 +492,15 @@ bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failur
   if (!run.sizeNote.empty()) written += " (" + run.sizeNote + ")";
   if (!options.sheet.empty()) written += (written.empty() ? "" : " and ") + options.sheet;
   // Standard output carries the frames; the summary goes beside them.
-  std::fprintf(piped ? stderr : summary, "rendered %ld frame%s at %dx%d, %g fps, to %s\n", run.rendered,
-               run.rendered == 1 ? "" : "s", run.viewport.width, run.viewport.height, run.clock.fps, written.c_str());
+  char rate[64];
+  if (run.variableRate && run.lastElapsed > 0.0) {
+    std::snprintf(rate, sizeof rate, "a variable rate (%.3g fps on average)",
+                  static_cast<double>(run.rendered - 1) / run.lastElapsed);
+  } else {
+    std::snprintf(rate, sizeof rate, "%g fps", run.clock.fps);
+  }
+  std::fprintf(piped ? stderr : summary, "rendered %ld frame%s at %dx%d, %s, to %s\n", run.rendered,
+               run.rendered == 1 ? "" : "s", run.viewport.width, run.viewport.height, rate, written.c_str());
   return true;
 }
 

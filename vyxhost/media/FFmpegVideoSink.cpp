@@ -22,6 +22,9 @@ namespace vyxhost {
 
 namespace {
 
+// Ticks of 1/90000 s, as MPEG streams count: fine enough for any frame time.
+constexpr AVRational kFineTimeBase = {1, 90000};
+
 // Rounds `size` up to a whole number of chroma blocks of 2^log2Block pixels.
 int roundUpToBlock(int size, int log2Block) {
   const int block = 1 << log2Block;
@@ -35,7 +38,10 @@ class FFmpegVideoSink final : public FrameSink {
   ~FFmpegVideoSink() override { release(); }
 
   bool open(std::string& error);
-  bool write(const Image& premultiplied, std::string& error) override;
+  bool write(const Image& premultiplied, std::string& error) override {
+    return writeAt(premultiplied, static_cast<double>(framesWritten) / options.fps, error);
+  }
+  bool writeAt(const Image& premultiplied, double seconds, std::string& error) override;
   bool finish(std::string& error) override;
   std::string sizeNote() const override {
     if (encodedWidth == options.width && encodedHeight == options.height) return {};
@@ -63,6 +69,8 @@ class FFmpegVideoSink final : public FrameSink {
   int encodedWidth = 0;
   int encodedHeight = 0;
   long framesWritten = 0;
+  long long lastPts = -1;
+  double endSeconds = 0.0;  // where the frames written so far end
   AudioCopy audio;
   std::string soundNoteText;
   bool toStandardOutput = false;  // "-": a stream on standard output, no temporary file
@@ -110,7 +118,8 @@ bool FFmpegVideoSink::open(std::string& error) {
   encoder->width = encodedWidth;
   encoder->height = encodedHeight;
   encoder->pix_fmt = pixelFormat;
-  encoder->time_base = av_inv_q(frameRate);
+  // Frames with times of their own are placed on a fine clock.
+  encoder->time_base = options.variableTiming ? kFineTimeBase : av_inv_q(frameRate);
   encoder->framerate = frameRate;
   encoder->sample_aspect_ratio = AVRational{1, 1};
   encoder->thread_count = 0;
@@ -177,7 +186,7 @@ bool FFmpegVideoSink::open(std::string& error) {
   return true;
 }
 
-bool FFmpegVideoSink::write(const Image& premultiplied, std::string& error) {
+bool FFmpegVideoSink::writeAt(const Image& premultiplied, double seconds, std::string& error) {
   if (failed || finished) return fail(error, finished ? "the output is already finished" : "an earlier write failed");
   if (premultiplied.width != options.width || premultiplied.height != options.height ||
       premultiplied.rgba.size() != static_cast<std::size_t>(options.width) * options.height * 4)
@@ -211,12 +220,19 @@ bool FFmpegVideoSink::write(const Image& premultiplied, std::string& error) {
     const int strides[4] = {static_cast<int>(rowBytes), 0, 0, 0};
     sws_scale(converter, planes, strides, 0, encodedHeight, frame->data, frame->linesize);
   }
-  frame->pts = framesWritten;
+  if (options.variableTiming) {
+    const long long pts = std::llround(seconds / av_q2d(kFineTimeBase));
+    frame->pts = std::max(pts, lastPts + 1);
+  } else {
+    frame->pts = framesWritten;
+  }
+  lastPts = frame->pts;
   if (!encode(frame, error)) return false;
   ++framesWritten;
   // The sound up to the end of this frame, interleaved with the pictures.
+  endSeconds = static_cast<double>(frame->pts) * av_q2d(encoder->time_base) + 1.0 / options.fps;
   std::string problem;
-  if (!audio.writeUntil(static_cast<double>(framesWritten) / options.fps, muxer, problem)) return fail(error, problem);
+  if (!audio.writeUntil(endSeconds, muxer, problem)) return fail(error, problem);
   return true;
 }
 
@@ -224,6 +240,10 @@ bool FFmpegVideoSink::encode(AVFrame* input, std::string& error) {
   int result = avcodec_send_frame(encoder, input);
   if (result < 0) return fail(error, "cannot encode: " + ffmpegErrorText(result));
   while ((result = avcodec_receive_packet(encoder, packet)) == 0) {
+    // On the fine clock an encoder may leave durations out; the last frame
+    // then shows for an average frame's time.
+    if (options.variableTiming && packet->duration <= 0)
+      packet->duration = std::llround(1.0 / (options.fps * av_q2d(kFineTimeBase)));
     av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
     packet->stream_index = stream->index;
     result = av_interleaved_write_frame(muxer, packet);  // takes the packet's data
@@ -239,7 +259,7 @@ bool FFmpegVideoSink::finish(std::string& error) {
   if (framesWritten == 0) return fail(error, "no frame was written");
   if (!encode(nullptr, error)) return false;
   std::string problem;
-  if (!audio.writeUntil(static_cast<double>(framesWritten) / options.fps, muxer, problem)) return fail(error, problem);
+  if (!audio.writeUntil(endSeconds, muxer, problem)) return fail(error, problem);
   int result = av_write_trailer(muxer);
   if (result < 0) return fail(error, ffmpegErrorText(result));
   if (!(muxer->oformat->flags & AVFMT_NOFILE) && (result = avio_closep(&muxer->pb)) < 0)

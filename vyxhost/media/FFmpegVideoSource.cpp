@@ -1,5 +1,7 @@
 #include "vyxhost/media/FFmpegVideoSource.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -112,6 +114,7 @@ std::unique_ptr<FFmpegVideoSource> FFmpegVideoSource::open(const std::string& pa
     return nullptr;
   }
   source->framesPerSecond = fps > 0.0 ? fps : frameRateOf(stream);
+  source->ownTiming = fps <= 0.0;
   source->knownFrameCount = stream.nb_frames > 0 ? static_cast<long>(stream.nb_frames) : -1;
   source->alphaChannel =
       hasAlphaChannel(stream.codecpar->format) || (vp9Alpha && std::strcmp(codec->name, "libvpx-vp9") == 0);
@@ -127,11 +130,29 @@ FFmpegVideoSource::~FFmpegVideoSource() {
   avformat_close_input(&format);
 }
 
+// From the frame's timestamp, counted from the first frame's; a frame
+// without one follows the previous at the average rate.
+void FFmpegVideoSource::noteFrameTime(const AVFrame& decoded) {
+  const long long stamp = decoded.best_effort_timestamp;
+  if (stamp == AV_NOPTS_VALUE) {
+    lastFrameTime = lastFrameTime < 0.0 ? 0.0 : lastFrameTime + 1.0 / framesPerSecond;
+    return;
+  }
+  if (!firstTimestampKnown) {
+    firstTimestamp = stamp;
+    firstTimestampKnown = true;
+  }
+  const double seconds = static_cast<double>(stamp - firstTimestamp) * av_q2d(format->streams[streamIndex]->time_base);
+  // Never backwards: a damaged stamp does not reorder the render.
+  lastFrameTime = std::max(seconds, lastFrameTime < 0.0 ? 0.0 : lastFrameTime + 1e-6);
+}
+
 bool FFmpegVideoSource::next(Image& frame, std::string& error) {
   error.clear();
   while (!finished) {
     int result = avcodec_receive_frame(decoder, decodedFrame);
     if (result == 0) {
+      noteFrameTime(*decodedFrame);
       const bool converted = convert(*decodedFrame, frame, error);
       av_frame_unref(decodedFrame);
       if (converted) ++framesDelivered;

@@ -30,6 +30,8 @@ class FFmpegVideoSource final : public FrameSource {
   long frameCount() const override { return knownFrameCount; }
   bool hasAlpha() const override { return alphaChannel; }
   bool next(Image& frame, std::string& error) override;
+  bool keepsOwnTiming() const override { return ownTiming; }
+  double frameTime() const override { return ownTiming ? lastFrameTime : -1.0; }
 
   // Whether FFmpeg reads the file as a single picture (JPEG, BMP, TIFF, WebP, …)
   // rather than as a video.
@@ -38,6 +40,7 @@ class FFmpegVideoSource final : public FrameSource {
  private:
   FFmpegVideoSource() = default;
   bool convert(const AVFrame& decoded, Image& frame, std::string& error);
+  void noteFrameTime(const AVFrame& decoded);
 
   std::string filePath;
   AVFormatContext* format = nullptr;
@@ -51,6 +54,11 @@ class FFmpegVideoSource final : public FrameSource {
   double framesPerSecond = 30.0;
   long knownFrameCount = -1;
   long framesDelivered = 0;
+  // Frames are timed by their timestamps unless a rate was forced (--fps).
+  bool ownTiming = false;
+  long long firstTimestamp = 0;
+  bool firstTimestampKnown = false;
+  double lastFrameTime = -1.0;
   bool alphaChannel = false;
   bool stillImage = false;
   bool draining = false;
