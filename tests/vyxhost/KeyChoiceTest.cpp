@@ -97,27 +97,40 @@ bool anyVisible(const std::vector<vyxhost::Image>& frames) {
   return false;
 }
 
+// An opaque picture (alpha channel, every pixel opaque) and a plain H.264
+// clip (no alpha channel at all).
 TEST(KeyChoice, PlainInputIsKeyedByLumaAndForcedAlphaIsWarnedAbout) {
   vyxhosttest::TemporaryFolder folder;
   std::string error;
   ASSERT_TRUE(vyxhost::writePngFile(folder.file("shot.png"), plainShot(), error)) << error;
-  const std::vector<std::string> common = {"render", "-i",    "shot.png", "--frames", "3",      "--set",
-                                           "Cols=1", "--set", "Rows=1",   "--set",    "Scale=1"};
+  vyxhost::SinkOptions clip;
+  clip.width = plainShot().width;
+  clip.height = plainShot().height;
+  std::unique_ptr<vyxhost::FrameSink> sink = vyxhost::openFileSink(folder.file("shot.mp4"), clip, error);
+  ASSERT_TRUE(sink) << error;
+  for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(sink->write(plainShot(), error)) << error;
+  ASSERT_TRUE(sink->finish(error)) << error;
 
-  std::vector<std::string> automatic = common;
-  automatic.insert(automatic.end(), {"-o", "auto/%04d.png"});
-  std::filesystem::create_directory(folder.file("auto"));
-  const vyxhosttest::RunResult keyed = vyxhosttest::runVyxhost(automatic, folder.path());
-  ASSERT_EQ(keyed.status, 0) << keyed.err;
-  EXPECT_NE(keyed.err.find("the input has no alpha: keying by luma"), std::string::npos) << keyed.err;
-  EXPECT_EQ(keyed.err.find("came out empty"), std::string::npos) << keyed.err;
-  EXPECT_TRUE(anyVisible(vyxhosttest::decodeAllFrames(folder.file("auto/%04d.png"))));
+  for (const std::string input : {"shot.png", "shot.mp4"}) {
+    const std::vector<std::string> common = {"render", "-y",     "-i",    input,    "--frames", "3",
+                                             "--set",  "Cols=1", "--set", "Rows=1", "--set",    "Scale=1"};
+    std::vector<std::string> automatic = common;
+    automatic.insert(automatic.end(), {"-o", "auto/%04d.png"});
+    std::filesystem::remove_all(folder.file("auto"));
+    std::filesystem::create_directory(folder.file("auto"));
+    const vyxhosttest::RunResult keyed = vyxhosttest::runVyxhost(automatic, folder.path());
+    ASSERT_EQ(keyed.status, 0) << input << ": " << keyed.err;
+    EXPECT_NE(keyed.err.find("the input has no alpha: keying by luma"), std::string::npos) << input << keyed.err;
+    EXPECT_EQ(keyed.err.find("came out empty"), std::string::npos) << input << keyed.err;
+    EXPECT_TRUE(anyVisible(vyxhosttest::decodeAllFrames(folder.file("auto/%04d.png")))) << input;
 
-  std::vector<std::string> forced = common;
-  forced.insert(forced.end(), {"--key", "alpha", "-o", "alpha.png"});
-  const vyxhosttest::RunResult warned = vyxhosttest::runVyxhost(forced, folder.path());
-  ASSERT_EQ(warned.status, 0) << warned.err;
-  EXPECT_NE(warned.err.find("the alpha key finds no figure in it; try --key luma"), std::string::npos) << warned.err;
+    std::vector<std::string> forced = common;
+    forced.insert(forced.end(), {"--key", "alpha", "-o", "alpha.png"});
+    const vyxhosttest::RunResult warned = vyxhosttest::runVyxhost(forced, folder.path());
+    ASSERT_EQ(warned.status, 0) << input << ": " << warned.err;
+    EXPECT_NE(warned.err.find("the alpha key finds no figure in it; try --key luma"), std::string::npos)
+        << input << warned.err;
+  }
 
   const vyxhosttest::RunResult bad = vyxhosttest::runVyxhost({"render", "--key", "green", "-o", "x.png"});
   EXPECT_EQ(bad.status, 2);
