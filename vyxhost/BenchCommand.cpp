@@ -111,17 +111,11 @@ class InputFrames {
   bool open(Failure& failure) {
     SourceOptions sourceOptions;
     sourceOptions.frames = frameLimit;
-    if (path.empty()) {
-      sourceOptions.width = outputSize.width;
-      sourceOptions.height = outputSize.height;
-      source = openPerformerSource(sourceOptions);
-      if (!source) return failure.set(kExitRunFailed, "the built-in performer cannot start");
-      return true;
-    }
+    sourceOptions.width = outputSize.width;  // the performer's size; a clip has its own
+    sourceOptions.height = outputSize.height;
     std::string error;
-    source = openFileSource(path, sourceOptions, error);
-    if (!source) return failure.set(kExitRunFailed, error.empty() ? "cannot open input '" + path + "'" : error);
-    return true;
+    source = openInput(path, sourceOptions, error);
+    return source || failure.set(kExitRunFailed, error);
   }
 
   bool next(Image& picture, Failure& failure) {

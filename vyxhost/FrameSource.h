@@ -51,4 +51,8 @@ std::unique_ptr<FrameSource> openFileSource(const std::string& path, const Sourc
 // The built-in performer: a procedurally drawn figure on transparency.
 std::unique_ptr<FrameSource> openPerformerSource(const SourceOptions& options);
 
+// What a render or a bench reads: the built-in performer for an empty
+// `path`, else openFileSource. Null with `error` saying why.
+std::unique_ptr<FrameSource> openInput(const std::string& path, const SourceOptions& options, std::string& error);
+
 }  // namespace vyxhost

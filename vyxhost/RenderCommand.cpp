@@ -95,15 +95,9 @@ struct RenderRun {
     sourceOptions.frames = limit < 0 ? limit : limit + skip;
     sourceOptions.width = options.size.width;
     sourceOptions.height = options.size.height;
-    if (options.input.empty()) {
-      source = openPerformerSource(sourceOptions);
-      if (!source) return failure.set(kExitRunFailed, "the built-in performer cannot start");
-      return true;
-    }
     std::string error;
-    source = openFileSource(options.input, sourceOptions, error);
-    if (!source) return failure.set(kExitRunFailed, orElse(error, "cannot open input '" + options.input + "'"));
-    return true;
+    source = openInput(options.input, sourceOptions, error);
+    return source || failure.set(kExitRunFailed, error);
   }
 
   // Before anything loads: a render that may not write its outputs stops here.

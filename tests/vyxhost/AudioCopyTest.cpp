@@ -41,10 +41,10 @@ class AudioCopy : public testing::Test {
   // Two seconds of a test picture with a tone, as a camera clip with sound.
   static void SetUpTestSuite() {
     folder = new TemporaryFolder;
-    ASSERT_EQ(std::system(("cd '" + folder->path() +
-                           "' && ffmpeg -v error -f lavfi -i testsrc=size=64x36:rate=30:duration=2 -f lavfi -i "
-                           "sine=frequency=440:duration=2 -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest clip.mp4")
-                              .c_str()),
+    ASSERT_EQ(vyxhosttest::runShell(folder->path(),
+                                    "ffmpeg -v error -f lavfi -i testsrc=size=64x36:rate=30:duration=2 -f lavfi -i "
+                                    "sine=frequency=440:duration=2 -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest "
+                                    "clip.mp4"),
               0)
         << "ffmpeg makes the clip (scripts/test.sh installs it)";
   }

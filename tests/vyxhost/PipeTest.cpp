@@ -14,19 +14,14 @@ using vyxhosttest::TemporaryFolder;
 
 constexpr int kPipedFrames = 5;
 
-// Runs a shell line in `folder`; its exit status.
-int shell(const TemporaryFolder& folder, const std::string& line) {
-  const int status = std::system(("cd '" + folder.path() + "' && " + line).c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string vyxhost() { return std::string("'") + VYXHOST_PATH + "'"; }
 
 TEST(Pipe, FramesFlowIntoFfmpeg) {
   ASSERT_EQ(std::system("command -v ffmpeg >/dev/null"), 0) << "ffmpeg is not installed (scripts/test.sh installs it)";
   TemporaryFolder folder;
-  ASSERT_EQ(shell(folder, vyxhost() + " render --size 64x36 --frames 5 -o - 2>summary.txt | ffmpeg -v error -i - "
-                                      "-c:v ffv1 -pix_fmt bgra out.mkv"),
+  ASSERT_EQ(vyxhosttest::runShell(
+                folder.path(), vyxhost() + " render --size 64x36 --frames 5 -o - 2>summary.txt | ffmpeg -v error -i - "
+                                           "-c:v ffv1 -pix_fmt bgra out.mkv"),
             0);
   const std::vector<vyxhost::Image> frames = vyxhosttest::decodeAllFrames(folder.file("out.mkv"));
   ASSERT_EQ(frames.size(), static_cast<std::size_t>(kPipedFrames));
@@ -45,12 +40,13 @@ TEST(Pipe, FramesFlowIntoFfmpeg) {
 TEST(Pipe, StandardOutputIntoStandardInputKeepsThePicture) {
   TemporaryFolder folder;
   const std::string render = vyxhost() + " render --size 64x36 --frames 5 --set Cols=1 --set Rows=1 ";
-  ASSERT_EQ(shell(folder, "mkdir piped direct"), 0);
-  ASSERT_EQ(
-      shell(folder, render + "-o - 2>/dev/null | " + vyxhost() +
-                        " render -i - --set Mix=0 --set Inertia=0 --set Edge_Smooth=0 -o piped/%04d.png 2>/dev/null"),
-      0);
-  ASSERT_EQ(shell(folder, render + "-o direct/%04d.png 2>/dev/null"), 0);
+  ASSERT_EQ(vyxhosttest::runShell(folder.path(), "mkdir piped direct"), 0);
+  ASSERT_EQ(vyxhosttest::runShell(
+                folder.path(),
+                render + "-o - 2>/dev/null | " + vyxhost() +
+                    " render -i - --set Mix=0 --set Inertia=0 --set Edge_Smooth=0 -o piped/%04d.png 2>/dev/null"),
+            0);
+  ASSERT_EQ(vyxhosttest::runShell(folder.path(), render + "-o direct/%04d.png 2>/dev/null"), 0);
   const std::vector<vyxhost::Image> piped = vyxhosttest::decodeAllFrames(folder.file("piped/%04d.png"));
   const std::vector<vyxhost::Image> direct = vyxhosttest::decodeAllFrames(folder.file("direct/%04d.png"));
   ASSERT_EQ(piped.size(), static_cast<std::size_t>(kPipedFrames));

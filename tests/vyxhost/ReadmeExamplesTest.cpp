@@ -138,10 +138,9 @@ TEST_F(ReadmeExamples, EveryVyxhostCommandRuns) {
       EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
       continue;
     }
-    std::string line = "cd '" + folder->path() + "' && '" + VYXHOST_PATH + "'";
+    std::string line = std::string("'") + VYXHOST_PATH + "'";
     for (const std::string& word : words) line += " '" + word + "'";
-    line += command.substr(pipe);
-    EXPECT_EQ(std::system(("bash -o pipefail -c \"" + line + "\" 2>&1").c_str()), 0) << command;
+    EXPECT_EQ(vyxhosttest::runShell(folder->path(), line + command.substr(pipe)), 0) << command;
   }
 }
 

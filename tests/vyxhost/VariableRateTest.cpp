@@ -29,10 +29,10 @@ double durationOf(const std::string& path) {
 TEST(VariableRate, OutputLastsAsLongAsTheInput) {
   TemporaryFolder folder;
   // 30 frames in the first second, then every third frame: 3.07 s of 51 frames.
-  ASSERT_EQ(std::system(("cd '" + folder.path() +
-                         "' && ffmpeg -v error -f lavfi -i testsrc=size=64x36:rate=30:duration=3.07 -vf "
-                         "\"select='lt(n\\,30)+not(mod(n\\,3))'\" -fps_mode vfr -c:v libx264 -pix_fmt yuv420p vfr.mkv")
-                            .c_str()),
+  ASSERT_EQ(vyxhosttest::runShell(folder.path(),
+                                  "ffmpeg -v error -f lavfi -i testsrc=size=64x36:rate=30:duration=3.07 -vf "
+                                  "\"select='lt(n\\,30)+not(mod(n\\,3))'\" -fps_mode vfr -c:v libx264 -pix_fmt "
+                                  "yuv420p vfr.mkv"),
             0)
       << "ffmpeg makes the clip (scripts/test.sh installs it)";
   const double input = durationOf(folder.file("vfr.mkv"));

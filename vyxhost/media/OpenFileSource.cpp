@@ -52,4 +52,15 @@ std::unique_ptr<FrameSource> openFileSource(const std::string& path, const Sourc
   return stillImage(std::move(picture), video->hasAlpha(), options);
 }
 
+std::unique_ptr<FrameSource> openInput(const std::string& path, const SourceOptions& options, std::string& error) {
+  if (path.empty()) {
+    std::unique_ptr<FrameSource> performer = openPerformerSource(options);
+    if (!performer) error = "the built-in performer cannot start";
+    return performer;
+  }
+  std::unique_ptr<FrameSource> file = openFileSource(path, options, error);
+  if (!file && error.empty()) error = "cannot open input '" + path + "'";
+  return file;
+}
+
 }  // namespace vyxhost

@@ -24,6 +24,14 @@ std::string readWholeFile(const std::string& path) {
 
 }  // namespace
 
+int runShell(const std::string& folder, const std::string& line) {
+  // The line goes to bash as one argument, so its own quotes stay as written.
+  std::string quoted;
+  for (char c : "cd '" + folder + "' && " + line) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  const int status = std::system(("bash -o pipefail -c '" + quoted + "'").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 RunResult runVyxhost(const std::vector<std::string>& arguments, const std::string& folder) {
   return runVyxhostInterrupted(arguments, folder, [] { return false; });
 }

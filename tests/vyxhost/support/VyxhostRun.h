@@ -22,6 +22,11 @@ RunResult runVyxhost(const std::vector<std::string>& arguments, const std::strin
 RunResult runVyxhostInterrupted(const std::vector<std::string>& arguments, const std::string& folder,
                                 const std::function<bool()>& ready);
 
+// Runs a shell command line in `folder` with bash, a pipeline failing when
+// any of its commands fails; answers the exit status (-1 when it did not exit).
+// For tests of how vyxhost meets other programs (pipes, ffmpeg).
+int runShell(const std::string& folder, const std::string& line);
+
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the object goes.
 class TemporaryFolder {
