@@ -2,7 +2,9 @@
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX  // libstdc++ may have defined it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <dlfcn.h>
