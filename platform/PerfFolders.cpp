@@ -102,7 +102,10 @@ std::string shellDocumentsFolder() {
   using GetFolderPathW = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
   HMODULE shell = LoadLibraryW(L"shell32.dll");
   if (!shell) return {};
-  const auto getFolderPath = reinterpret_cast<GetFolderPathW>(GetProcAddress(shell, "SHGetFolderPathW"));
+  // Through void (*)(): the one function type that GCC accepts as a stand-in
+  // for any other in a cast.
+  const auto getFolderPath =
+      reinterpret_cast<GetFolderPathW>(reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHGetFolderPathW")));
   if (!getFolderPath) return {};
   constexpr int kPersonalFolder = 0x0005;  // CSIDL_PERSONAL
   constexpr DWORD kCurrentPath = 0;        // SHGFP_TYPE_CURRENT

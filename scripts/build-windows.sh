@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Cross-compiles the plug-in for 64-bit Windows with MinGW-w64, GLEW built
+# into it from Debian's source package, and checks the result:
+# build-windows/VyxGlowFigures.dll must be a PE32+ DLL that exports exactly
+# plugMain and SetLogCallback and needs no MinGW runtime DLL.
+# Installs what it needs; safe to run again (rebuilds only what changed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/deps.sh
+source scripts/lib/glew-source.sh
+source scripts/lib/pe-check.sh
+
+# g++ with the posix thread model (std::mutex), objdump for the checks, and
+# dpkg-dev, which unpacks GLEW's source package.
+install_packages cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
+
+glew_dir=$(glew_source_dir build-windows/glew-source)
+echo "GLEW source: $glew_dir"
+
+if [ ! -f build-windows/CMakeCache.txt ]; then
+  cmake -S . -B build-windows \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+    "-DVYX_GLEW_SOURCE_DIR=$PWD/$glew_dir" >/dev/null
+fi
+cmake --build build-windows -j"$(nproc)"
+
+check_plugin_dll build-windows/VyxGlowFigures.dll
