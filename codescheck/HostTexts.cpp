@@ -1,6 +1,7 @@
 #include "codescheck/HostTexts.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace codescheck {
@@ -9,6 +10,8 @@ namespace {
 
 constexpr std::size_t kGuardSize = 64;
 constexpr unsigned char kCanaries[2] = {0xA5, 0x5A};
+constexpr std::uint32_t kRoomyBuffer = 256;
+constexpr std::uint32_t kTightBuffer = 4;
 
 }  // namespace
 
@@ -53,6 +56,22 @@ BufferedText textIntoBuffer(const PluginCalls& calls, std::uint32_t code, std::u
   answer.text.assign(bytes, nul ? static_cast<const char*>(nul) - bytes : run);
   answer.leftNoTerminator = run == bufferSize && bufferSize > 0 && !nul;
   return answer;
+}
+
+void reportTextIntoBuffers(const PluginCalls& calls, std::uint32_t code, std::uint32_t index, void* instance,
+                           const std::string& key, Report& report) {
+  const BufferedText roomy = textIntoBuffer(calls, code, index, kRoomyBuffer, instance);
+  report.add(key, quoted(roomy.text.data(), roomy.text.size()) + " (answer " + resultText(roomy.result) + ")");
+  const BufferedText tight = textIntoBuffer(calls, code, index, kTightBuffer, instance);
+  for (const auto& [text, bufferSize] : {std::make_pair(&roomy, kRoomyBuffer), std::make_pair(&tight, kTightBuffer)}) {
+    const std::string where = key + " in a " + std::to_string(bufferSize) + "-byte buffer: ";
+    if (text->wroteOutside) report.fail(where + "wrote beyond the buffer");
+    if (text->wroteScattered) report.fail(where + "wrote bytes apart from the text");
+  }
+  // Only the buffer with room for the whole text must end up holding its end.
+  if (roomy.leftNoTerminator) {
+    report.fail(key + " in a " + std::to_string(kRoomyBuffer) + "-byte buffer: filled it without a terminator");
+  }
 }
 
 }  // namespace codescheck

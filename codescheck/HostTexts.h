@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codescheck/PluginCalls.h"
+#include "codescheck/Report.h"
 
 namespace codescheck {
 
@@ -38,5 +39,12 @@ struct BufferedText {
 // its canary both times was not written.
 BufferedText textIntoBuffer(const PluginCalls& calls, std::uint32_t code, std::uint32_t index, std::uint32_t bufferSize,
                             void* instance = nullptr);
+
+// Asks a string-buffer code for the parameter's text twice, with room for any
+// text and with a buffer shorter than most texts (which must cut it at the
+// buffer's end). Reports the text under `key`, and a FAIL for a write outside
+// either buffer or a roomy buffer left without the text's end.
+void reportTextIntoBuffers(const PluginCalls& calls, std::uint32_t code, std::uint32_t index, void* instance,
+                           const std::string& key, Report& report);
 
 }  // namespace codescheck

@@ -16,8 +16,6 @@ constexpr std::uint32_t kFrameWidth = 64;
 constexpr std::uint32_t kFrameHeight = 48;
 // The display text lives in a 16-byte buffer of the plug-in's.
 constexpr std::size_t kDisplayBufferSize = 16;
-constexpr std::uint32_t kRoomyBuffer = 256;
-constexpr std::uint32_t kTightBuffer = 4;
 constexpr std::uint32_t kMostEvents = 1024;
 
 std::string indexKey(std::uint32_t index) { return "param " + std::to_string(index) + " "; }
@@ -38,19 +36,6 @@ std::string displayText(const PluginCalls& calls, void* instance, std::uint32_t 
   if (!end) report.fail(key + "display: no terminator within its 16 bytes");
   const std::size_t length = end ? static_cast<const char*>(end) - buffer : kDisplayBufferSize;
   return quoted(buffer, length);
-}
-
-void checkDisplayName(const PluginCalls& calls, void* instance, std::uint32_t index, Report& report) {
-  const std::string key = indexKey(index) + "display name";
-  const BufferedText roomy = textIntoBuffer(calls, FF_GET_PARAM_DISPLAY_NAME, index, kRoomyBuffer, instance);
-  report.add(key, quoted(roomy.text.data(), roomy.text.size()) + " (answer " + resultText(roomy.result) + ")");
-  const BufferedText tight = textIntoBuffer(calls, FF_GET_PARAM_DISPLAY_NAME, index, kTightBuffer, instance);
-  for (const auto& [text, size] : {std::make_pair(&roomy, kRoomyBuffer), std::make_pair(&tight, kTightBuffer)}) {
-    const std::string where = key + " in a " + std::to_string(size) + "-byte buffer: ";
-    if (text->wroteOutside) report.fail(where + "wrote beyond the buffer");
-    if (text->wroteScattered) report.fail(where + "wrote bytes apart from the text");
-  }
-  if (roomy.leftNoTerminator) report.fail(key + " in a 256-byte buffer: filled it without a terminator");
 }
 
 // A value inside the parameter's range other than its default: a quarter of
@@ -150,7 +135,7 @@ void checkInstance(const PluginCalls& calls, Report& report) {
   const std::uint32_t count = parameterCount(calls);
   for (std::uint32_t index = 0; index < count; ++index) {
     report.add(indexKey(index) + "display", displayText(calls, instance, index, report, indexKey(index)));
-    checkDisplayName(calls, instance, index, report);
+    reportTextIntoBuffers(calls, FF_GET_PARAM_DISPLAY_NAME, index, instance, indexKey(index) + "display name", report);
   }
   checkEvents(calls, instance, report);
   checkFrame(calls, instance, frame, report);

@@ -14,10 +14,6 @@ namespace {
 constexpr std::uint64_t kMostParameters = 1024;
 constexpr std::uint64_t kMostListEntries = 4096;
 
-// Room for any group text, and a buffer smaller than most of them.
-constexpr std::uint32_t kRoomyBuffer = 256;
-constexpr std::uint32_t kTightBuffer = 4;
-
 bool holdsText(std::uint64_t type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }
 
 std::uint64_t entriesToRead(FFResult count) { return count == FF_FAIL ? 0 : std::min(count, kMostListEntries); }
@@ -98,22 +94,7 @@ class ParameterCheck {
     return false;
   }
 
-  void checkGroup() {
-    const BufferedText roomy = textIntoBuffer(calls, FF_GET_PARAM_GROUP, index, kRoomyBuffer);
-    report.add(prefix + "group",
-               quoted(roomy.text.data(), roomy.text.size()) + " (answer " + resultText(roomy.result) + ")");
-    checkBufferUse("group", roomy, kRoomyBuffer);
-    // A text longer than the buffer must be cut at the buffer's end.
-    checkBufferUse("group", textIntoBuffer(calls, FF_GET_PARAM_GROUP, index, kTightBuffer), kTightBuffer);
-  }
-
-  void checkBufferUse(const std::string& key, const BufferedText& text, std::uint32_t bufferSize) {
-    const std::string where = prefix + key + " in a " + std::to_string(bufferSize) + "-byte buffer: ";
-    if (text.wroteOutside) report.fail(where + "wrote beyond the buffer");
-    if (text.wroteScattered) report.fail(where + "wrote bytes apart from the text");
-    // Only a buffer with room for the whole text must end up holding its end.
-    if (bufferSize == kRoomyBuffer && text.leftNoTerminator) report.fail(where + "filled it without a terminator");
-  }
+  void checkGroup() { reportTextIntoBuffers(calls, FF_GET_PARAM_GROUP, index, nullptr, prefix + "group", report); }
 
   void checkElements() {
     const FFResult count = calls.call(FF_GET_NUM_PARAMETER_ELEMENTS, index);
