@@ -38,7 +38,7 @@ std::string displayText(const PluginCalls& calls, void* instance, std::uint32_t 
   return quoted(buffer, length);
 }
 
-// A value inside the parameter's range other than its default: a quarter of
+// A value inside the parameter's range for it to take: a quarter of
 // the way for a ranged value, the last entry for an option.
 float newValueFor(const PluginCalls& calls, std::uint32_t index, FFResult type) {
   if (type == FF_TYPE_OPTION) {
