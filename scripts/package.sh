@@ -16,7 +16,11 @@ cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEAS
   -DBUILD_TESTING=OFF -DVYX_PLUGIN_INSTALL_DIR=lib/ffgl >/dev/null
 cmake --build build-package -j"$(nproc)" --target VyxGlowFigures vyxhost
 rm -rf build-package/packages
-cpack --config build-package/CPackConfig.cmake -B build-package/packages >/dev/null
+# CPack talks on both streams; its words matter only when it fails.
+if ! cpack --config build-package/CPackConfig.cmake -B build-package/packages >build-package/cpack.log 2>&1; then
+  cat build-package/cpack.log >&2
+  exit 1
+fi
 mkdir -p out
 package=(build-package/packages/*.deb)
 cp "${package[0]}" out/

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the package and install checks (sourced).
 
 fail() {

@@ -5,6 +5,7 @@
 # Usage: deb-package.sh BUILD_DIR VERSION PLUGIN_DIR
 set -euo pipefail
 build="$1" version="$2" plugin_dir="$3"
+# shellcheck source=tests/package/checks.sh
 source "$(dirname "$0")/checks.sh"
 # The package at an absolute folder would be probed outside the scratch root.
 [[ "$plugin_dir" = /* ]] && { echo "plug-in folder $plugin_dir is absolute: nothing to relocate"; exit 77; }
@@ -13,7 +14,9 @@ make_scratch
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 ||
   fail "cpack failed:"$'\n'"$(cat "$scratch/cpack.log")"
 debs=("$scratch"/cpack/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "cpack made no single .deb: ${debs[*]}"
+fi
 deb="${debs[0]}"
 
 field() { dpkg-deb -f "$deb" "$1"; }

@@ -5,6 +5,7 @@
 # Usage: install-prefix.sh BUILD_DIR PLUGIN_DIR
 set -euo pipefail
 build="$1" plugin_dir="$2"
+# shellcheck source=tests/package/checks.sh
 source "$(dirname "$0")/checks.sh"
 # An absolute folder would be installed outside the scratch prefix.
 [[ "$plugin_dir" = /* ]] && { echo "plug-in folder $plugin_dir is absolute: nothing to relocate"; exit 77; }

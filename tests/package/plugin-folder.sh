@@ -5,6 +5,7 @@
 # Usage: plugin-folder.sh SOURCE_DIR
 set -euo pipefail
 source_dir="$1"
+# shellcheck source=tests/package/checks.sh
 source "$(dirname "$0")/checks.sh"
 make_scratch
 
