@@ -4,18 +4,48 @@
 
 #include <chrono>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 #include "vyxhost/PresetFile.h"
 
 namespace vyxhost {
 
-std::string defaultPluginPath() {
+#ifndef VYXHOST_INSTALLED_PLUGIN_DIR
+#error "VYXHOST_INSTALLED_PLUGIN_DIR comes from cmake/Install.cmake"
+#endif
+
+namespace {
+
+constexpr const char* kPluginFile = "VyxGlowFigures.so";
+
+// The running executable's folder, with a trailing slash; empty when unknown.
+std::string executableFolder() {
   char executable[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-  if (length <= 0) return "VyxGlowFigures.so";
-  std::string folder(executable, static_cast<std::size_t>(length));
-  folder = folder.substr(0, folder.find_last_of('/') + 1);
-  return folder + "VyxGlowFigures.so";
+  if (length <= 0) return {};
+  const std::string path(executable, static_cast<std::size_t>(length));
+  return path.substr(0, path.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+std::string defaultPluginPath() {
+  const std::string folder = executableFolder();
+  if (folder.empty()) return kPluginFile;
+  // The build tree keeps the two side by side; an installed vyxhost finds the
+  // plug-in where the install put it, wherever the prefix was.
+  const std::string beside = folder + kPluginFile;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  const std::filesystem::path installed = std::filesystem::path(VYXHOST_INSTALLED_PLUGIN_DIR) / kPluginFile;
+  if (installed.is_absolute()) return installed.string();
+  return (std::filesystem::path(folder) / installed).lexically_normal().string();
+}
+
+std::string installedPluginFolderText() {
+  const std::filesystem::path installed(VYXHOST_INSTALLED_PLUGIN_DIR);
+  return installed.is_absolute() ? installed.string() : installed.string() + " relative to vyxhost's folder";
 }
 
 namespace {

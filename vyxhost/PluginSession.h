@@ -12,8 +12,11 @@
 
 namespace vyxhost {
 
-// The plug-in VyxGlowFigures.so beside the running executable.
+// The plug-in VyxGlowFigures.so beside the running executable when it is
+// there, else the one in the folder the install rules put it in.
 std::string defaultPluginPath();
+// The folder defaultPluginPath() falls back on, in words for the help texts.
+std::string installedPluginFolderText();
 
 // One loaded plug-in with one instance on a headless GL context of its own,
 // set up and torn down in the order a host uses. close() must be called

@@ -518,7 +518,10 @@ std::string renderUsage() {
          "      --sheet FILE.png  also a contact sheet of evenly spaced frames\n"
          "  -y, --overwrite       replace outputs that exist (else the render refuses)\n"
          "  -n, --no-overwrite    never replace an output that exists\n"
-         "      --plugin PATH     the plug-in (default: VyxGlowFigures.so beside vyxhost)\n"
+         "      --plugin PATH     the plug-in (default: VyxGlowFigures.so beside vyxhost, else\n"
+         "                        in " +
+         installedPluginFolderText() +
+         ")\n"
          "      --set NAME=VALUE  a parameter by name, display name or index; an option by\n"
          "                        its label or index (repeatable, after the preset)\n"
          "      --preset FILE     a JSON object of parameter names to values\n"

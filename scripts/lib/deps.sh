@@ -16,6 +16,11 @@ SANITIZE_PACKAGES=(libasan8 libubsan1)
 # crash report.
 FUZZ_PACKAGES=(clang libclang-rt-dev llvm)
 
+# The Debian package (scripts/package.sh, and the test that makes one):
+# dpkg-shlibdeps, which CPack runs to read the package's dependencies off the
+# plug-in and vyxhost.
+DEB_PACKAGES=(dpkg-dev)
+
 install_deps() {
   install_packages "${BUILD_PACKAGES[@]}"
 }

@@ -183,7 +183,10 @@ std::string validateUsage() {
       "prints one line per check (passed, failed, crashed or timed out) and a summary.\n"
       "\n"
       "options:\n"
-      "  -p, --plugin PATH     the plug-in module (default: VyxGlowFigures.so beside vyxhost)\n"
+      "  -p, --plugin PATH     the plug-in module (default: VyxGlowFigures.so beside vyxhost,\n"
+      "                        else in " +
+      installedPluginFolderText() +
+      ")\n"
       "  -s, --strictness N    1 (quick) to 10 (many and long random cases); default 5\n"
       "      --seed N          every random choice follows it; default a fresh one, printed\n"
       "                        first so a failure replays with --seed N --only NAME\n"
