@@ -43,5 +43,6 @@ else()
   target_link_libraries(vyx_system_glew INTERFACE GLEW::GLEW vyx::platformgl)
   add_library(vyx::glew ALIAS vyx_system_glew)
 endif()
-# Nothing here uses GLU; without this, glew.h pulls in its header.
-target_compile_definitions(vyx_platform_gl INTERFACE GLEW_NO_GLU)
+# Nothing here uses GLU; without this, glew.h pulls in its header. Set for
+# every target alike, so that the tests' shared precompiled header matches.
+add_compile_definitions(GLEW_NO_GLU)

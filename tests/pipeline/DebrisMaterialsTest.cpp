@@ -136,7 +136,9 @@ TEST_F(DebrisMaterialUniformsTest, EveryValueOfTheRowReachesTheProgramsThatUseIt
         }
         // A program made for one shape may leave out what that shape never
         // reads; the loop program reads every value for some shape.
-        if (loop) EXPECT_GE(users, 1) << field.name << " reaches no program";
+        if (loop) {
+          EXPECT_GE(users, 1) << field.name << " reaches no program";
+        }
       }
     }
   }
