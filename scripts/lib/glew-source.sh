@@ -35,8 +35,9 @@ glew_source_dir() {
     ensure_deb_src
     mkdir -p "$parent"
     # apt-get source unpacks with dpkg-source (dpkg-dev) and verifies the
-    # files against the archive's checksums.
-    (cd "$parent" && apt-get source -qq glew >&2)
+    # files against the archive's checksums. Run as root into a folder its
+    # sandbox user cannot write, it warns that it downloads as root: so it does.
+    (cd "$parent" && apt-get source -qq glew 2>&1) | { grep -v 'unsandboxed' || true; } >&2
     found=$(find "$parent" -maxdepth 3 -path '*/glew-*/src/glew.c' | head -n 1)
   fi
   [ -n "$found" ] || { echo "GLEW's source did not unpack under $parent" >&2; return 1; }
