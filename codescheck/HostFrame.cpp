@@ -1,22 +1,13 @@
 #include "codescheck/HostFrame.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // libstdc++ may have defined it already
-#define NOMINMAX
-#endif
-#include <windows.h>
-// The toolchain's own OpenGL 1.1 header; what came later is looked up below.
-#include <GL/gl.h>
-
-#include <vector>
-
+#include "codescheck/HostGl.h"
 #include "codescheck/Report.h"
 
 namespace codescheck {
 
 namespace {
 
-// Framebuffer objects (OpenGL 3.0), which opengl32.dll does not export.
+// Framebuffer objects (OpenGL 3.0): opengl32.dll does not export them, so every platform looks them up.
 constexpr GLenum kFramebuffer = 0x8D40;
 constexpr GLenum kColorAttachment0 = 0x8CE0;
 constexpr GLenum kFramebufferComplete = 0x8CD5;
@@ -30,19 +21,14 @@ struct FramebufferFunctions {
   GLenum(APIENTRY* checkFramebufferStatus)(GLenum) = nullptr;
 };
 
-template <typename Function>
-void lookUp(Function& function, const char* name) {
-  function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
-}
-
 const FramebufferFunctions& framebufferFunctions() {
   static const FramebufferFunctions functions = [] {
     FramebufferFunctions found;
-    lookUp(found.genFramebuffers, "glGenFramebuffers");
-    lookUp(found.deleteFramebuffers, "glDeleteFramebuffers");
-    lookUp(found.bindFramebuffer, "glBindFramebuffer");
-    lookUp(found.framebufferTexture2D, "glFramebufferTexture2D");
-    lookUp(found.checkFramebufferStatus, "glCheckFramebufferStatus");
+    lookUpGl(found.genFramebuffers, "glGenFramebuffers");
+    lookUpGl(found.deleteFramebuffers, "glDeleteFramebuffers");
+    lookUpGl(found.bindFramebuffer, "glBindFramebuffer");
+    lookUpGl(found.framebufferTexture2D, "glFramebufferTexture2D");
+    lookUpGl(found.checkFramebufferStatus, "glCheckFramebufferStatus");
     return found;
   }();
   return functions;
@@ -52,13 +38,13 @@ const FramebufferFunctions& framebufferFunctions() {
 constexpr unsigned char kCanary[4] = {255, 0, 255, 255};
 
 // A light, opaque ellipse on a transparent background: a figure for the
-// plug-in to outline.
-std::vector<unsigned char> figurePixels(std::uint32_t width, std::uint32_t height) {
+// plug-in to outline. Texture rows run from the bottom up.
+std::vector<unsigned char> figurePixels(std::uint32_t width, std::uint32_t height, float centreX, float centreY) {
   std::vector<unsigned char> pixels(std::size_t{width} * height * 4, 0);
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
-      const float dx = (x + 0.5f) / width - 0.5f;
-      const float dy = (y + 0.5f) / height - 0.5f;
+      const float dx = (x + 0.5f) / width - centreX;
+      const float dy = 1.0f - (y + 0.5f) / height - centreY;
       if (dx * dx / 0.09f + dy * dy / 0.16f > 1.0f) continue;
       unsigned char* pixel = &pixels[(std::size_t{y} * width + x) * 4];
       pixel[0] = 220;
@@ -93,7 +79,7 @@ bool HostFrame::create(std::uint32_t frameWidth, std::uint32_t frameHeight, std:
   }
   width = frameWidth;
   height = frameHeight;
-  inputName = makeTexture(width, height, figurePixels(width, height).data());
+  inputName = makeTexture(width, height, figurePixels(width, height, 0.5f, 0.5f).data());
   outputName = makeTexture(width, height, nullptr);
   gl.genFramebuffers(1, &framebufferName);
   gl.bindFramebuffer(kFramebuffer, framebufferName);
@@ -121,6 +107,14 @@ void HostFrame::release() {
   }
 }
 
+void HostFrame::placeFigure(float centreX, float centreY) const {
+  glBindTexture(GL_TEXTURE_2D, inputName);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+                  GL_UNSIGNED_BYTE, figurePixels(width, height, centreX, centreY).data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void HostFrame::bindAndClear() const {
   framebufferFunctions().bindFramebuffer(kFramebuffer, framebufferName);
   glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
@@ -134,12 +128,17 @@ std::uint32_t HostFrame::boundFramebuffer() const {
   return static_cast<std::uint32_t>(name);
 }
 
-std::size_t HostFrame::pixelsDrawn() const {
+std::vector<unsigned char> HostFrame::readPixels() const {
   std::vector<unsigned char> pixels(std::size_t{width} * height * 4);
   framebufferFunctions().bindFramebuffer(kFramebuffer, framebufferName);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                pixels.data());
+  return pixels;
+}
+
+std::size_t HostFrame::pixelsDrawn() const {
+  const std::vector<unsigned char> pixels = readPixels();
   std::size_t drawn = 0;
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
     if (pixels[i] != kCanary[0] || pixels[i + 1] != kCanary[1] || pixels[i + 2] != kCanary[2] ||

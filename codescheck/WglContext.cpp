@@ -5,8 +5,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// The toolchain's own OpenGL 1.1 header: glGetString is all this file needs.
-#include <GL/gl.h>
+
+#include <string>
 
 namespace codescheck {
 
@@ -99,14 +99,6 @@ void WglContext::close() {
     DestroyWindow(static_cast<HWND>(window));
     window = nullptr;
   }
-}
-
-std::string WglContext::description() const {
-  auto text = [](GLenum name) {
-    const auto* value = reinterpret_cast<const char*>(glGetString(name));
-    return std::string(value ? value : "?");
-  };
-  return text(GL_VERSION) + " | " + text(GL_RENDERER);
 }
 
 }  // namespace codescheck

@@ -16,8 +16,6 @@ class WglContext {
   bool open(std::string* error);
   // Releases the context and the window; safe to call twice.
   void close();
-  // GL_VERSION and GL_RENDERER of the current context.
-  std::string description() const;
 
  private:
   void* window = nullptr;

@@ -7,7 +7,9 @@
 #    instance as a host expects (vyxcodescheck.exe), and with
 #    --compare-with LINUX_BUILD exactly as the Linux plug-in built there does;
 #  - under wine with an Xvfb display, an instance in an OpenGL 4.1 core WGL
-#    context (Mesa's software renderer) answers its codes and draws a frame.
+#    context (Mesa's software renderer) answers its codes and draws frames of
+#    two settings, with --compare-with the same pixels as the Linux plug-in
+#    draws in a surfaceless EGL context.
 # Installs what it needs; safe to run again (rebuilds only what changed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,4 +50,8 @@ if [ -n "$linux_build" ]; then
   "$linux_build/vyxcodescheck" "$linux_build/VyxGlowFigures.so" >"$linux_report"
 fi
 check_codes_under_wine build-windows/vyxcodescheck.exe build-windows/VyxGlowFigures.dll "$linux_report"
-check_instance_codes_under_wine build-windows/vyxcodescheck.exe build-windows/VyxGlowFigures.dll
+linux_instance=()
+if [ -n "$linux_build" ]; then
+  linux_instance=("$linux_build/vyxcodescheck" "$linux_build/VyxGlowFigures.so")
+fi
+check_instance_codes_under_wine build-windows/vyxcodescheck.exe build-windows/VyxGlowFigures.dll "${linux_instance[@]}"

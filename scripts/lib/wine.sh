@@ -1,7 +1,7 @@
 # Runs Windows console programs of the Windows build under wine: each run in a
 # fresh wine prefix that is deleted afterwards, without wine's offers to
 # install Mono and Gecko, and under a time limit. Source it, then call
-# run_under_wine or check_codes_under_wine.
+# run_under_wine, check_codes_under_wine or check_instance_codes_under_wine.
 
 source "$(dirname "${BASH_SOURCE[0]}")/deps.sh"
 
@@ -64,22 +64,54 @@ check_codes_under_wine() {
   echo "codes check under wine: $(basename "$dll") passed${linux_report:+, report equal to the Linux one}"
 }
 
-# check_instance_codes_under_wine CHECK_EXE DLL: runs vyxcodescheck.exe
-# --instance on the plug-in DLL under wine with an Xvfb display: an instance
-# in an OpenGL 4.1 core context (Mesa llvmpipe through wine's WGL), its
-# display texts, values, events and one frame. Fails unless every check holds.
+# compare_frames LINUX_DIR WINE_DIR: fails unless both folders hold the same
+# frames (vyxcodescheck --frames-out) with the same pixels. Exact, because
+# both sides draw with the same Mesa llvmpipe and, measured, agree to the
+# last bit although the plug-in's own maths is compiled against msvcrt on one
+# side and glibc on the other; a tolerance would hide a real difference.
+compare_frames() {
+  local linux_dir="$1" wine_dir="$2" result status=0
+  result="$(python3 "$(dirname "${BASH_SOURCE[0]}")/compare_frames.py" "$linux_dir" "$wine_dir")" || status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$result" >&2
+    echo "frames: the wine frames differ from the Linux ones (above)" >&2
+    return 1
+  fi
+  echo "frames: $(grep -c '' <<<"$result") frames equal to the Linux ones to the bit"
+}
+
+# check_instance_codes_under_wine CHECK_EXE DLL [LINUX_CHECK LINUX_PLUGIN]:
+# runs vyxcodescheck.exe --instance on the plug-in DLL under wine with an
+# Xvfb display: instances in an OpenGL 4.1 core context (Mesa llvmpipe
+# through wine's WGL), their display texts, values, events and frames. Fails
+# unless every check holds. Given the Linux vyxcodescheck and plug-in, also
+# renders the same frames on Linux (surfaceless EGL) and fails unless the
+# pictures are equal (compare_frames).
 check_instance_codes_under_wine() {
-  local check="$1" dll="$2"
-  local report status=0
+  local check="$1" dll="$2" linux_check="${3:-}" linux_plugin="${4:-}"
+  local report frames status=0
   report="$(mktemp "${TMPDIR:-/tmp}/vyx-codes-wine.XXXXXX")"
-  WINE_WITH_XVFB=1 run_under_wine "$check" --instance "$dll" >"$report" || status=$?
+  frames="$(mktemp -d "${TMPDIR:-/tmp}/vyx-frames.XXXXXX")"
+  mkdir "$frames/linux" "$frames/wine"
+  if [ -n "$linux_check" ] && ! "$linux_check" --instance --frames-out "$frames/linux" "$linux_plugin" >"$report"; then
+    echo "instance check on Linux: failed for $linux_plugin" >&2
+    grep '^FAIL: ' "$report" >&2 || true
+    rm -rf "$report" "$frames"
+    return 1
+  fi
+  WINE_WITH_XVFB=1 run_under_wine "$check" --instance --frames-out "$frames/wine" "$dll" >"$report" || status=$?
   if [ "$status" -ne 0 ]; then
     echo "instance check under wine: exit status $status for $dll" >&2
     grep '^FAIL: ' "$report" >&2 || true
-    rm -f "$report"
+    rm -rf "$report" "$frames"
     return 1
   fi
   echo "instance check under wine: $(basename "$dll") passed ($(grep -c '' "$report") report lines," \
     "$(tr -d '\r' <"$report" | sed -n 's/^frame: //p'))"
   rm -f "$report"
+  if [ -n "$linux_check" ]; then
+    compare_frames "$frames/linux" "$frames/wine" || status=$?
+  fi
+  rm -rf "$frames"
+  return "$status"
 }
