@@ -19,15 +19,16 @@ install(TARGETS VyxGlowFigures LIBRARY DESTINATION "${VYX_PLUGIN_INSTALL_DIR}")
 install(DIRECTORY looks/ DESTINATION "${CMAKE_INSTALL_DATADIR}/vyx-glowfigures/looks" FILES_MATCHING PATTERN "*.json")
 install(FILES README.md DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/vyx-glowfigures")
 
-if(TARGET vyxhost)
+# vyxhost's rule, called from its own CMakeLists once the target exists.
+function(vyx_install_vyxhost)
   install(TARGETS vyxhost RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   # vyxhost finds the installed plug-in from its own folder, so a relative
   # folder is kept relative: the install works under any prefix or package root.
   if(IS_ABSOLUTE "${VYX_PLUGIN_INSTALL_DIR}")
-    set(vyx_plugin_dir_from_bin "${VYX_PLUGIN_INSTALL_DIR}")
+    set(plugin_dir_from_bin "${VYX_PLUGIN_INSTALL_DIR}")
   else()
-    file(RELATIVE_PATH vyx_plugin_dir_from_bin "${CMAKE_INSTALL_FULL_BINDIR}"
+    file(RELATIVE_PATH plugin_dir_from_bin "${CMAKE_INSTALL_FULL_BINDIR}"
       "${CMAKE_INSTALL_PREFIX}/${VYX_PLUGIN_INSTALL_DIR}")
   endif()
-  target_compile_definitions(vyxhostcore PRIVATE VYXHOST_INSTALLED_PLUGIN_DIR="${vyx_plugin_dir_from_bin}")
-endif()
+  target_compile_definitions(vyxhostcore PRIVATE VYXHOST_INSTALLED_PLUGIN_DIR="${plugin_dir_from_bin}")
+endfunction()
