@@ -34,4 +34,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "video")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vyx GlowFigures developers")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries read off the binaries include only GL's dispatch layer; vyxhost
+# makes its headless contexts through Mesa's EGL and software renderer, which
+# a desktop has but a bare system may not.
+if(TARGET vyxhost)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libegl-mesa0, libgl1-mesa-dri")
+endif()
 include(CPack)

@@ -29,6 +29,10 @@ depends="$(field Depends)"
 for library in libopengl0 libegl1 libglew; do
   grep -q "$library" <<<"$depends" || fail "Depends names no $library: $depends"
 done
+# vyxhost's headless contexts need Mesa's EGL vendor and renderer.
+for library in libegl-mesa0 libgl1-mesa-dri; do
+  grep -q "$library" <<<"$(field Recommends)" || fail "Recommends names no $library: $(field Recommends)"
+done
 
 files="$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./||')"
 required=("usr/$plugin_dir/VyxGlowFigures.so" usr/bin/vyxhost usr/share/doc/vyx-glowfigures/README.md)
