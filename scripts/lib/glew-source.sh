@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # GLEW's source, for builds that compile GLEW into the plug-in (the Windows
 # cross build). It comes from Debian's own source package, fetched by apt,
 # which checks it against the archive's signed index: nothing is downloaded

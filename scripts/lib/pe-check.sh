@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Checks of a Windows plug-in DLL, read with MinGW's objdump.
 
 OBJDUMP=x86_64-w64-mingw32-objdump
@@ -36,5 +37,5 @@ check_plugin_dll() {
     fi
   done
   [ "$failed" -eq 0 ] || return 1
-  echo "$dll: PE32+ DLL, exports plugMain and SetLogCallback only, imports $(echo $imports)"
+  echo "$dll: PE32+ DLL, exports plugMain and SetLogCallback only, imports $(paste -sd ' ' <<<"$imports")"
 }

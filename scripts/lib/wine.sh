@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs Windows console programs of the Windows build under wine: each run in a
 # fresh wine prefix that is deleted afterwards, without wine's offers to
 # install Mono and Gecko, and under a time limit. Source it, then call
