@@ -13,163 +13,182 @@ namespace {
 
 constexpr int kMostUnitsRead = 32;
 
-// Appends pieces read with the plain glGet calls.
-class PieceReader {
- public:
-  explicit PieceReader(std::vector<GLStatePiece>& pieces) : pieces(pieces) {}
-
-  void integers(const char* name, GLValueKind kind, GLenum query, int count = 1) {
-    GLint values[4] = {};
-    glGetIntegerv(query, values);
-    add(name, kind, values, count);
-  }
-  void indexedInteger(const std::string& name, GLValueKind kind, GLenum query, GLuint index) {
-    GLint value = 0;
-    glGetIntegeri_v(query, index, &value);
-    add(name, kind, &value, 1);
-  }
-  void floats(const char* name, GLenum query, int count = 1) {
-    GLfloat values[4] = {};
-    glGetFloatv(query, values);
-    add(name, GLValueKind::Number, values, count);
-  }
-  void booleans(const char* name, GLenum query, int count = 1) {
-    GLboolean values[4] = {};
-    glGetBooleanv(query, values);
-    add(name, GLValueKind::Switch, values, count);
-  }
-  void enabled(const char* name, GLenum capability) {
-    const GLboolean on = glIsEnabled(capability);
-    add(name, GLValueKind::Switch, &on, 1);
-  }
-
-  template <typename Value>
-  void add(const std::string& name, GLValueKind kind, const Value* values, int count) {
-    GLStatePiece piece{name, kind, {}};
-    for (int i = 0; i < count; ++i) piece.values.push_back(static_cast<double>(values[i]));
-    pieces.push_back(std::move(piece));
-  }
-
- private:
-  std::vector<GLStatePiece>& pieces;
+// How a piece is read, which also says how its values read in words.
+enum class Read {
+  Number,         // glGetIntegerv
+  Enum,           // glGetIntegerv, an enum
+  Float,          // glGetFloatv
+  Boolean,        // glGetBooleanv
+  Enabled,        // glIsEnabled
+  IndexedNumber,  // glGetIntegeri_v at `index`
 };
 
-void readFramebuffersAndViewport(PieceReader& read) {
-  read.integers("draw framebuffer", GLValueKind::Number, GL_DRAW_FRAMEBUFFER_BINDING);
-  read.integers("read framebuffer", GLValueKind::Number, GL_READ_FRAMEBUFFER_BINDING);
-  // Both belong to the bound framebuffers: a plug-in that calls glDrawBuffers
-  // or glReadBuffer on the host's framebuffer changes them.
-  read.integers("draw buffer", GLValueKind::Enum, GL_DRAW_BUFFER0);
-  read.integers("read buffer", GLValueKind::Enum, GL_READ_BUFFER);
-  read.integers("renderbuffer", GLValueKind::Number, GL_RENDERBUFFER_BINDING);
-  read.integers("viewport", GLValueKind::Number, GL_VIEWPORT, 4);
-  read.floats("depth range", GL_DEPTH_RANGE, 2);
-  read.enabled("scissor test", GL_SCISSOR_TEST);
-  read.integers("scissor box", GLValueKind::Number, GL_SCISSOR_BOX, 4);
+struct NamedState {
+  const char* name;
+  Read read;
+  GLenum query;   // what glGet asks for, or the capability for Read::Enabled
+  int count = 1;  // values in the piece
+  GLuint index = 0;
+};
+
+constexpr NamedState kFramebuffersAndViewport[] = {
+    {"draw framebuffer", Read::Number, GL_DRAW_FRAMEBUFFER_BINDING},
+    {"read framebuffer", Read::Number, GL_READ_FRAMEBUFFER_BINDING},
+    // Both belong to the bound framebuffers: a plug-in that calls glDrawBuffers
+    // or glReadBuffer on the host's framebuffer changes them.
+    {"draw buffer", Read::Enum, GL_DRAW_BUFFER0},
+    {"read buffer", Read::Enum, GL_READ_BUFFER},
+    {"renderbuffer", Read::Number, GL_RENDERBUFFER_BINDING},
+    {"viewport", Read::Number, GL_VIEWPORT, 4},
+    {"depth range", Read::Float, GL_DEPTH_RANGE, 2},
+    {"scissor test", Read::Enabled, GL_SCISSOR_TEST},
+    {"scissor box", Read::Number, GL_SCISSOR_BOX, 4},
+};
+
+constexpr NamedState kBlending[] = {
+    {"blend", Read::Enabled, GL_BLEND},
+    {"blend src RGB", Read::Enum, GL_BLEND_SRC_RGB},
+    {"blend dst RGB", Read::Enum, GL_BLEND_DST_RGB},
+    {"blend src alpha", Read::Enum, GL_BLEND_SRC_ALPHA},
+    {"blend dst alpha", Read::Enum, GL_BLEND_DST_ALPHA},
+    {"blend equation RGB", Read::Enum, GL_BLEND_EQUATION_RGB},
+    {"blend equation alpha", Read::Enum, GL_BLEND_EQUATION_ALPHA},
+    {"blend colour", Read::Float, GL_BLEND_COLOR, 4},
+    {"colour mask", Read::Boolean, GL_COLOR_WRITEMASK, 4},
+    {"clear colour", Read::Float, GL_COLOR_CLEAR_VALUE, 4},
+    {"colour logic op", Read::Enabled, GL_COLOR_LOGIC_OP},
+    {"logic op", Read::Enum, GL_LOGIC_OP_MODE},
+    {"framebuffer sRGB", Read::Enabled, GL_FRAMEBUFFER_SRGB},
+    {"dither", Read::Enabled, GL_DITHER},
+};
+
+constexpr NamedState kDepthAndStencil[] = {
+    {"depth test", Read::Enabled, GL_DEPTH_TEST},
+    {"depth func", Read::Enum, GL_DEPTH_FUNC},
+    {"depth mask", Read::Boolean, GL_DEPTH_WRITEMASK},
+    {"clear depth", Read::Float, GL_DEPTH_CLEAR_VALUE},
+    {"depth clamp", Read::Enabled, GL_DEPTH_CLAMP},
+    {"stencil test", Read::Enabled, GL_STENCIL_TEST},
+    {"stencil func", Read::Enum, GL_STENCIL_FUNC},
+    {"stencil ref", Read::Number, GL_STENCIL_REF},
+    {"stencil value mask", Read::Number, GL_STENCIL_VALUE_MASK},
+    {"stencil fail op", Read::Enum, GL_STENCIL_FAIL},
+    {"stencil depth-fail op", Read::Enum, GL_STENCIL_PASS_DEPTH_FAIL},
+    {"stencil pass op", Read::Enum, GL_STENCIL_PASS_DEPTH_PASS},
+    {"stencil write mask", Read::Number, GL_STENCIL_WRITEMASK},
+    {"back stencil func", Read::Enum, GL_STENCIL_BACK_FUNC},
+    {"back stencil ref", Read::Number, GL_STENCIL_BACK_REF},
+    {"back stencil value mask", Read::Number, GL_STENCIL_BACK_VALUE_MASK},
+    {"back stencil fail op", Read::Enum, GL_STENCIL_BACK_FAIL},
+    {"back stencil depth-fail op", Read::Enum, GL_STENCIL_BACK_PASS_DEPTH_FAIL},
+    {"back stencil pass op", Read::Enum, GL_STENCIL_BACK_PASS_DEPTH_PASS},
+    {"back stencil write mask", Read::Number, GL_STENCIL_BACK_WRITEMASK},
+    {"clear stencil", Read::Number, GL_STENCIL_CLEAR_VALUE},
+};
+
+constexpr NamedState kRasterisation[] = {
+    {"cull face", Read::Enabled, GL_CULL_FACE},
+    {"cull face mode", Read::Enum, GL_CULL_FACE_MODE},
+    {"front face", Read::Enum, GL_FRONT_FACE},
+    {"polygon mode", Read::Enum, GL_POLYGON_MODE, 2},
+    {"polygon offset fill", Read::Enabled, GL_POLYGON_OFFSET_FILL},
+    {"polygon offset factor", Read::Float, GL_POLYGON_OFFSET_FACTOR},
+    {"polygon offset units", Read::Float, GL_POLYGON_OFFSET_UNITS},
+    {"polygon smooth", Read::Enabled, GL_POLYGON_SMOOTH},
+    {"line smooth", Read::Enabled, GL_LINE_SMOOTH},
+    {"point size", Read::Float, GL_POINT_SIZE},
+    {"program point size", Read::Enabled, GL_PROGRAM_POINT_SIZE},
+    {"provoking vertex", Read::Enum, GL_PROVOKING_VERTEX},
+    {"primitive restart", Read::Enabled, GL_PRIMITIVE_RESTART},
+    {"primitive restart index", Read::Number, GL_PRIMITIVE_RESTART_INDEX},
+    {"rasterizer discard", Read::Enabled, GL_RASTERIZER_DISCARD},
+    {"multisample", Read::Enabled, GL_MULTISAMPLE},
+    {"sample alpha to coverage", Read::Enabled, GL_SAMPLE_ALPHA_TO_COVERAGE},
+    {"sample alpha to one", Read::Enabled, GL_SAMPLE_ALPHA_TO_ONE},
+    {"sample coverage", Read::Enabled, GL_SAMPLE_COVERAGE},
+    {"sample coverage value", Read::Float, GL_SAMPLE_COVERAGE_VALUE},
+    {"sample coverage invert", Read::Boolean, GL_SAMPLE_COVERAGE_INVERT},
+    {"sample mask", Read::Enabled, GL_SAMPLE_MASK},
+    {"sample mask value", Read::IndexedNumber, GL_SAMPLE_MASK_VALUE, 1, 0},
+    {"sample shading", Read::Enabled, GL_SAMPLE_SHADING},
+    {"seamless cube map", Read::Enabled, GL_TEXTURE_CUBE_MAP_SEAMLESS},
+};
+
+constexpr NamedState kBindings[] = {
+    {"program", Read::Number, GL_CURRENT_PROGRAM},
+    {"program pipeline", Read::Number, GL_PROGRAM_PIPELINE_BINDING},
+    {"vertex array", Read::Number, GL_VERTEX_ARRAY_BINDING},
+    {"array buffer", Read::Number, GL_ARRAY_BUFFER_BINDING},
+    // Part of the bound vertex array: the host's, when it keeps one bound.
+    {"element array buffer", Read::Number, GL_ELEMENT_ARRAY_BUFFER_BINDING},
+    {"pixel unpack buffer", Read::Number, GL_PIXEL_UNPACK_BUFFER_BINDING},
+    {"pixel pack buffer", Read::Number, GL_PIXEL_PACK_BUFFER_BINDING},
+    {"uniform buffer", Read::Number, GL_UNIFORM_BUFFER_BINDING},
+    {"uniform buffer at binding 0", Read::IndexedNumber, GL_UNIFORM_BUFFER_BINDING, 1, 0},
+    {"uniform buffer at binding 1", Read::IndexedNumber, GL_UNIFORM_BUFFER_BINDING, 1, 1},
+    {"uniform buffer at binding 2", Read::IndexedNumber, GL_UNIFORM_BUFFER_BINDING, 1, 2},
+    {"uniform buffer at binding 3", Read::IndexedNumber, GL_UNIFORM_BUFFER_BINDING, 1, 3},
+    {"copy read buffer", Read::Number, GL_COPY_READ_BUFFER_BINDING},
+    {"copy write buffer", Read::Number, GL_COPY_WRITE_BUFFER_BINDING},
+    {"transform feedback", Read::Number, GL_TRANSFORM_FEEDBACK_BINDING},
+};
+
+constexpr NamedState kPixelStore[] = {
+    {"unpack alignment", Read::Number, GL_UNPACK_ALIGNMENT},
+    {"unpack row length", Read::Number, GL_UNPACK_ROW_LENGTH},
+    {"unpack image height", Read::Number, GL_UNPACK_IMAGE_HEIGHT},
+    {"unpack skip pixels", Read::Number, GL_UNPACK_SKIP_PIXELS},
+    {"unpack skip rows", Read::Number, GL_UNPACK_SKIP_ROWS},
+    {"unpack skip images", Read::Number, GL_UNPACK_SKIP_IMAGES},
+    {"unpack swap bytes", Read::Boolean, GL_UNPACK_SWAP_BYTES},
+    {"pack alignment", Read::Number, GL_PACK_ALIGNMENT},
+    {"pack row length", Read::Number, GL_PACK_ROW_LENGTH},
+    {"pack image height", Read::Number, GL_PACK_IMAGE_HEIGHT},
+    {"pack skip pixels", Read::Number, GL_PACK_SKIP_PIXELS},
+    {"pack skip rows", Read::Number, GL_PACK_SKIP_ROWS},
+    {"pack skip images", Read::Number, GL_PACK_SKIP_IMAGES},
+    {"pack swap bytes", Read::Boolean, GL_PACK_SWAP_BYTES},
+};
+
+template <typename Value>
+GLStatePiece pieceOf(std::string name, GLValueKind kind, const Value* values, int count) {
+  GLStatePiece piece{std::move(name), kind, {}};
+  for (int i = 0; i < count; ++i) piece.values.push_back(static_cast<double>(values[i]));
+  return piece;
 }
 
-void readBlending(PieceReader& read) {
-  read.enabled("blend", GL_BLEND);
-  read.integers("blend src RGB", GLValueKind::Enum, GL_BLEND_SRC_RGB);
-  read.integers("blend dst RGB", GLValueKind::Enum, GL_BLEND_DST_RGB);
-  read.integers("blend src alpha", GLValueKind::Enum, GL_BLEND_SRC_ALPHA);
-  read.integers("blend dst alpha", GLValueKind::Enum, GL_BLEND_DST_ALPHA);
-  read.integers("blend equation RGB", GLValueKind::Enum, GL_BLEND_EQUATION_RGB);
-  read.integers("blend equation alpha", GLValueKind::Enum, GL_BLEND_EQUATION_ALPHA);
-  read.floats("blend colour", GL_BLEND_COLOR, 4);
-  read.booleans("colour mask", GL_COLOR_WRITEMASK, 4);
-  read.floats("clear colour", GL_COLOR_CLEAR_VALUE, 4);
-  read.enabled("colour logic op", GL_COLOR_LOGIC_OP);
-  read.integers("logic op", GLValueKind::Enum, GL_LOGIC_OP_MODE);
-  read.enabled("framebuffer sRGB", GL_FRAMEBUFFER_SRGB);
-  read.enabled("dither", GL_DITHER);
+GLStatePiece readPiece(const NamedState& state) {
+  switch (state.read) {
+    case Read::Float: {
+      GLfloat values[4] = {};
+      glGetFloatv(state.query, values);
+      return pieceOf(state.name, GLValueKind::Number, values, state.count);
+    }
+    case Read::Boolean: {
+      GLboolean values[4] = {};
+      glGetBooleanv(state.query, values);
+      return pieceOf(state.name, GLValueKind::Switch, values, state.count);
+    }
+    case Read::Enabled: {
+      const GLboolean on = glIsEnabled(state.query);
+      return pieceOf(state.name, GLValueKind::Switch, &on, 1);
+    }
+    case Read::IndexedNumber: {
+      GLint value = 0;
+      glGetIntegeri_v(state.query, state.index, &value);
+      return pieceOf(state.name, GLValueKind::Number, &value, 1);
+    }
+    case Read::Number:
+    case Read::Enum: break;
+  }
+  GLint values[4] = {};
+  glGetIntegerv(state.query, values);
+  return pieceOf(state.name, state.read == Read::Enum ? GLValueKind::Enum : GLValueKind::Number, values, state.count);
 }
 
-void readDepthAndStencil(PieceReader& read) {
-  read.enabled("depth test", GL_DEPTH_TEST);
-  read.integers("depth func", GLValueKind::Enum, GL_DEPTH_FUNC);
-  read.booleans("depth mask", GL_DEPTH_WRITEMASK);
-  read.floats("clear depth", GL_DEPTH_CLEAR_VALUE);
-  read.enabled("depth clamp", GL_DEPTH_CLAMP);
-  read.enabled("stencil test", GL_STENCIL_TEST);
-  read.integers("stencil func", GLValueKind::Enum, GL_STENCIL_FUNC);
-  read.integers("stencil ref", GLValueKind::Number, GL_STENCIL_REF);
-  read.integers("stencil value mask", GLValueKind::Number, GL_STENCIL_VALUE_MASK);
-  read.integers("stencil fail op", GLValueKind::Enum, GL_STENCIL_FAIL);
-  read.integers("stencil depth-fail op", GLValueKind::Enum, GL_STENCIL_PASS_DEPTH_FAIL);
-  read.integers("stencil pass op", GLValueKind::Enum, GL_STENCIL_PASS_DEPTH_PASS);
-  read.integers("stencil write mask", GLValueKind::Number, GL_STENCIL_WRITEMASK);
-  read.integers("back stencil func", GLValueKind::Enum, GL_STENCIL_BACK_FUNC);
-  read.integers("back stencil ref", GLValueKind::Number, GL_STENCIL_BACK_REF);
-  read.integers("back stencil value mask", GLValueKind::Number, GL_STENCIL_BACK_VALUE_MASK);
-  read.integers("back stencil fail op", GLValueKind::Enum, GL_STENCIL_BACK_FAIL);
-  read.integers("back stencil depth-fail op", GLValueKind::Enum, GL_STENCIL_BACK_PASS_DEPTH_FAIL);
-  read.integers("back stencil pass op", GLValueKind::Enum, GL_STENCIL_BACK_PASS_DEPTH_PASS);
-  read.integers("back stencil write mask", GLValueKind::Number, GL_STENCIL_BACK_WRITEMASK);
-  read.integers("clear stencil", GLValueKind::Number, GL_STENCIL_CLEAR_VALUE);
-}
-
-void readRasterisation(PieceReader& read) {
-  read.enabled("cull face", GL_CULL_FACE);
-  read.integers("cull face mode", GLValueKind::Enum, GL_CULL_FACE_MODE);
-  read.integers("front face", GLValueKind::Enum, GL_FRONT_FACE);
-  read.integers("polygon mode", GLValueKind::Enum, GL_POLYGON_MODE, 2);
-  read.enabled("polygon offset fill", GL_POLYGON_OFFSET_FILL);
-  read.floats("polygon offset factor", GL_POLYGON_OFFSET_FACTOR);
-  read.floats("polygon offset units", GL_POLYGON_OFFSET_UNITS);
-  read.enabled("polygon smooth", GL_POLYGON_SMOOTH);
-  read.enabled("line smooth", GL_LINE_SMOOTH);
-  read.floats("point size", GL_POINT_SIZE);
-  read.enabled("program point size", GL_PROGRAM_POINT_SIZE);
-  read.integers("provoking vertex", GLValueKind::Enum, GL_PROVOKING_VERTEX);
-  read.enabled("primitive restart", GL_PRIMITIVE_RESTART);
-  read.integers("primitive restart index", GLValueKind::Number, GL_PRIMITIVE_RESTART_INDEX);
-  read.enabled("rasterizer discard", GL_RASTERIZER_DISCARD);
-  read.enabled("multisample", GL_MULTISAMPLE);
-  read.enabled("sample alpha to coverage", GL_SAMPLE_ALPHA_TO_COVERAGE);
-  read.enabled("sample alpha to one", GL_SAMPLE_ALPHA_TO_ONE);
-  read.enabled("sample coverage", GL_SAMPLE_COVERAGE);
-  read.floats("sample coverage value", GL_SAMPLE_COVERAGE_VALUE);
-  read.booleans("sample coverage invert", GL_SAMPLE_COVERAGE_INVERT);
-  read.enabled("sample mask", GL_SAMPLE_MASK);
-  read.indexedInteger("sample mask value", GLValueKind::Number, GL_SAMPLE_MASK_VALUE, 0);
-  read.enabled("sample shading", GL_SAMPLE_SHADING);
-  read.enabled("seamless cube map", GL_TEXTURE_CUBE_MAP_SEAMLESS);
-}
-
-void readBindings(PieceReader& read) {
-  read.integers("program", GLValueKind::Number, GL_CURRENT_PROGRAM);
-  read.integers("program pipeline", GLValueKind::Number, GL_PROGRAM_PIPELINE_BINDING);
-  read.integers("vertex array", GLValueKind::Number, GL_VERTEX_ARRAY_BINDING);
-  read.integers("array buffer", GLValueKind::Number, GL_ARRAY_BUFFER_BINDING);
-  // Part of the bound vertex array: the host's, when it keeps one bound.
-  read.integers("element array buffer", GLValueKind::Number, GL_ELEMENT_ARRAY_BUFFER_BINDING);
-  read.integers("pixel unpack buffer", GLValueKind::Number, GL_PIXEL_UNPACK_BUFFER_BINDING);
-  read.integers("pixel pack buffer", GLValueKind::Number, GL_PIXEL_PACK_BUFFER_BINDING);
-  read.integers("uniform buffer", GLValueKind::Number, GL_UNIFORM_BUFFER_BINDING);
-  for (GLuint index = 0; index < 4; ++index)
-    read.indexedInteger("uniform buffer at binding " + std::to_string(index), GLValueKind::Number,
-                        GL_UNIFORM_BUFFER_BINDING, index);
-  read.integers("copy read buffer", GLValueKind::Number, GL_COPY_READ_BUFFER_BINDING);
-  read.integers("copy write buffer", GLValueKind::Number, GL_COPY_WRITE_BUFFER_BINDING);
-  read.integers("transform feedback", GLValueKind::Number, GL_TRANSFORM_FEEDBACK_BINDING);
-}
-
-void readPixelStore(PieceReader& read) {
-  read.integers("unpack alignment", GLValueKind::Number, GL_UNPACK_ALIGNMENT);
-  read.integers("unpack row length", GLValueKind::Number, GL_UNPACK_ROW_LENGTH);
-  read.integers("unpack image height", GLValueKind::Number, GL_UNPACK_IMAGE_HEIGHT);
-  read.integers("unpack skip pixels", GLValueKind::Number, GL_UNPACK_SKIP_PIXELS);
-  read.integers("unpack skip rows", GLValueKind::Number, GL_UNPACK_SKIP_ROWS);
-  read.integers("unpack skip images", GLValueKind::Number, GL_UNPACK_SKIP_IMAGES);
-  read.booleans("unpack swap bytes", GL_UNPACK_SWAP_BYTES);
-  read.integers("pack alignment", GLValueKind::Number, GL_PACK_ALIGNMENT);
-  read.integers("pack row length", GLValueKind::Number, GL_PACK_ROW_LENGTH);
-  read.integers("pack image height", GLValueKind::Number, GL_PACK_IMAGE_HEIGHT);
-  read.integers("pack skip pixels", GLValueKind::Number, GL_PACK_SKIP_PIXELS);
-  read.integers("pack skip rows", GLValueKind::Number, GL_PACK_SKIP_ROWS);
-  read.integers("pack skip images", GLValueKind::Number, GL_PACK_SKIP_IMAGES);
-  read.booleans("pack swap bytes", GL_PACK_SWAP_BYTES);
+template <std::size_t Count>
+void readAll(const NamedState (&table)[Count], std::vector<GLStatePiece>& pieces) {
+  for (const NamedState& state : table) pieces.push_back(readPiece(state));
 }
 
 struct UnitBinding {
@@ -186,10 +205,10 @@ constexpr UnitBinding kUnitBindings[] = {
     {"sampler", GL_SAMPLER_BINDING},
 };
 
-int readTextureUnits(PieceReader& read) {
+int readTextureUnits(std::vector<GLStatePiece>& pieces) {
   GLint active = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-  read.add("active texture", GLValueKind::Enum, &active, 1);
+  pieces.push_back(pieceOf("active texture", GLValueKind::Enum, &active, 1));
   GLint available = 0;
   glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &available);
   const int units = std::min(kMostUnitsRead, static_cast<int>(available));
@@ -198,7 +217,8 @@ int readTextureUnits(PieceReader& read) {
     for (const UnitBinding& binding : kUnitBindings) {
       GLint name = 0;
       glGetIntegerv(binding.query, &name);
-      read.add(std::string(binding.kind) + " on unit " + std::to_string(unit), GLValueKind::Number, &name, 1);
+      pieces.push_back(
+          pieceOf(std::string(binding.kind) + " on unit " + std::to_string(unit), GLValueKind::Number, &name, 1));
     }
   }
   glActiveTexture(static_cast<GLenum>(active));
@@ -228,14 +248,13 @@ std::string describeValues(const GLStatePiece& piece) {
 
 GLStateSnapshot GLStateSnapshot::take() {
   GLStateSnapshot snapshot;
-  PieceReader read(snapshot.all);
-  readFramebuffersAndViewport(read);
-  readBlending(read);
-  readDepthAndStencil(read);
-  readRasterisation(read);
-  readBindings(read);
-  readPixelStore(read);
-  snapshot.units = readTextureUnits(read);
+  readAll(kFramebuffersAndViewport, snapshot.all);
+  readAll(kBlending, snapshot.all);
+  readAll(kDepthAndStencil, snapshot.all);
+  readAll(kRasterisation, snapshot.all);
+  readAll(kBindings, snapshot.all);
+  readAll(kPixelStore, snapshot.all);
+  snapshot.units = readTextureUnits(snapshot.all);
   return snapshot;
 }
 

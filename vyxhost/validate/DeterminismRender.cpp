@@ -8,6 +8,7 @@
 #include <random>
 
 #include "vyxhost/validate/CheckHost.h"
+#include "vyxhost/validate/FrameRig.h"
 #include "vyxhost/validate/HostileValues.h"
 
 namespace vyxhost::validate {

@@ -7,7 +7,11 @@
 
 #include "hostkit/GLStateSnapshot.h"
 #include "hostkit/HostileGLState.h"
+#include "vyxhost/validate/CheckInputs.h"
+#include "vyxhost/validate/CheckSetup.h"
+#include "vyxhost/validate/GLErrors.h"
 #include "vyxhost/validate/HostCheckPlugin.h"
+#include "vyxhost/validate/PixelJudgements.h"
 
 namespace vyxhost::validate {
 
@@ -165,15 +169,15 @@ class GLStateRun {
     const hostkit::OutputTarget& output = subjectOutput;
     HostileGLState::reset(output.framebufferName(), output.width(), output.height());
     hostile.apply(habits, random, output.framebufferName(), output.width(), output.height());
-    const std::string hostErrors = glErrorsLeft();
-    if (!hostErrors.empty()) return report.fail(where + ": the hostile state itself left " + hostErrors);
+    const std::string hostErrors = takeGLErrors();
+    if (!hostErrors.empty()) return report.fail(where + ": the hostile state itself: " + hostErrors);
     const hostkit::GLStateSnapshot before = hostkit::GLStateSnapshot::take();
     call();
     glFinish();
-    const std::string errors = glErrorsLeft();
+    const std::string errors = takeGLErrors();
     const std::vector<std::string> differences = hostkit::describeDifferences(before, hostkit::GLStateSnapshot::take());
     const std::string under = " under a hostile state (" + habitList(habits) + ")";
-    if (!errors.empty()) return report.fail(where + ": " + what + under + ": " + errors + " left set");
+    if (!errors.empty()) return report.fail(where + ": " + what + under + ": " + errors);
     if (!differences.empty()) {
       std::string more;
       if (differences.size() > 1) more = " (and " + std::to_string(differences.size() - 1) + " more)";

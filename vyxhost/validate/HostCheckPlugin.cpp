@@ -1,13 +1,13 @@
 #include "vyxhost/validate/HostCheckPlugin.h"
 
-#include <GL/glew.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
+
+#include "vyxhost/validate/CheckSetup.h"
 
 namespace vyxhost::validate {
 
@@ -15,18 +15,11 @@ namespace {
 
 bool drivable(std::uint32_t type) { return type != FF_TYPE_TEXT && type != FF_TYPE_FILE && type != FF_TYPE_BUFFER; }
 
-std::string texelText(std::size_t texel, int width) {
-  return "texel (" + std::to_string(texel % static_cast<std::size_t>(width)) + ", " +
-         std::to_string(texel / static_cast<std::size_t>(width)) + ")";
-}
-
 }  // namespace
 
 bool HostCheckPlugin::open(const std::string& path, CheckReport& report) {
-  std::string error;
-  module = hostkit::PluginLibrary::open(path, &error);
-  if (!module) return report.fail("loading the plug-in: " + error);
-  if (hostkit::isFailure(module->initialise())) return report.fail("code 1 (initialise) failed");
+  module = openInitialisedPlugin(path, report);
+  if (!module) return false;
   initialised = true;
   const FFResult count = module->parameterCount();
   if (hostkit::isFailure(count)) return report.fail("code 4 (parameter count) failed");
@@ -92,119 +85,6 @@ std::string HostCheckPlugin::send(hostkit::PluginInstance instance, const Parame
       return "code 8 (set parameter " + std::to_string(index) + " to " + std::to_string(value) + ") failed";
   }
   return "";
-}
-
-std::unique_ptr<hostkit::HeadlessContext> makeCheckContext(CheckReport& report,
-                                                           const hostkit::HeadlessContext* shareWith) {
-  std::string error;
-  std::unique_ptr<hostkit::HeadlessContext> context = hostkit::HeadlessContext::create(&error, shareWith);
-  if (!context || !context->makeCurrent() || !hostkit::HeadlessContext::loadHostGL(&error)) {
-    report.fail("making a GL context: " + error);
-    return nullptr;
-  }
-  return context;
-}
-
-std::vector<std::uint8_t> inputPicture(int width, int height, int frame) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-  const int shapeLeft = (frame * 3) % std::max(1, width);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* texel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-      const bool inShape = x >= shapeLeft && x < shapeLeft + std::max(1, width / 3) && y >= height / 4 &&
-                           y < std::max(height / 4 + 1, 3 * height / 4);
-      if (inShape) {
-        texel[0] = static_cast<std::uint8_t>(200 - (x * 60) / std::max(1, width));
-        texel[1] = static_cast<std::uint8_t>(80 + (y * 100) / std::max(1, height));
-        texel[2] = 30;
-        texel[3] = 255;
-      } else {
-        // Half transparent, premultiplied.
-        texel[0] = 13;
-        texel[1] = static_cast<std::uint8_t>(20 + (x * 40) / std::max(1, width));
-        texel[2] = 64;
-        texel[3] = 128;
-      }
-    }
-  }
-  return pixels;
-}
-
-std::string glErrorsLeft() {
-  std::string errors;
-  // A lost context answers errors forever; a host stops asking at some point.
-  for (int i = 0; i < 32; ++i) {
-    const GLenum error = glGetError();
-    if (error == GL_NO_ERROR) break;
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%04X", error);
-    errors += errors.empty() ? std::string("GL error ") + code : std::string(", ") + code;
-  }
-  return errors;
-}
-
-std::string firstUnpremultipliedTexel(const std::vector<std::uint8_t>& texels, int width) {
-  for (std::size_t i = 0; i + 3 < texels.size(); i += 4) {
-    const int alpha = texels[i + 3];
-    for (std::size_t c = 0; c < 3; ++c) {
-      if (texels[i + c] > alpha + 1) {
-        return texelText(i / 4, width) + " is not premultiplied: " + std::to_string(texels[i]) + " " +
-               std::to_string(texels[i + 1]) + " " + std::to_string(texels[i + 2]) + " " + std::to_string(alpha);
-      }
-    }
-  }
-  return "";
-}
-
-std::string firstInvalidTexel(const std::vector<float>& texels, int width) {
-  constexpr float kStep = 1.0f / 255.0f;
-  for (std::size_t i = 0; i + 3 < texels.size(); i += 4) {
-    const float alpha = texels[i + 3];
-    bool valid = std::isfinite(alpha) && alpha >= 0.0f && alpha <= 1.0f + kStep;
-    for (std::size_t c = 0; c < 3 && valid; ++c)
-      valid = std::isfinite(texels[i + c]) && texels[i + c] >= -kStep && texels[i + c] <= alpha + kStep;
-    if (!valid) {
-      return texelText(i / 4, width) + " is not finite premultiplied colour: " + std::to_string(texels[i]) + " " +
-             std::to_string(texels[i + 1]) + " " + std::to_string(texels[i + 2]) + " " + std::to_string(alpha);
-    }
-  }
-  return "";
-}
-
-int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width,
-                      std::string* where) {
-  if (a.size() != b.size()) {
-    if (where) *where = "pictures of different sizes";
-    return 256;
-  }
-  int largest = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const int difference = std::abs(int(a[i]) - int(b[i]));
-    if (difference > largest) {
-      largest = difference;
-      if (where) *where = texelText(i / 4, width) + " channel " + std::to_string(i % 4);
-    }
-  }
-  return largest;
-}
-
-bool CheckInputs::create(std::uint32_t count, const hostkit::TextureLayout& layout,
-                         const std::vector<std::uint8_t>& pixels) {
-  release();
-  textures.resize(count);
-  std::vector<HostTexture> records;
-  for (hostkit::InputTexture& texture : textures) {
-    if (!texture.createRGBA8(layout, pixels)) return false;
-    records.push_back(texture.record());
-  }
-  input = hostkit::HostFrameInput(records);
-  return true;
-}
-
-void CheckInputs::release() {
-  for (hostkit::InputTexture& texture : textures) texture.release();
-  textures.clear();
-  input = hostkit::HostFrameInput();
 }
 
 std::size_t residentBytes() {

@@ -1,8 +1,7 @@
 #pragma once
 // What the host-state checks (gl-state, instances, sizes, soak) share: the
 // plug-in loaded and initialised with its parameters read from it, random
-// settings for any plug-in of the interface, a host's input and output for
-// one frame, and the judgements on what a call left behind.
+// settings for any plug-in of the interface, and how long a check runs.
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -10,10 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "hostkit/HeadlessContext.h"
-#include "hostkit/HostFrame.h"
-#include "hostkit/InputTexture.h"
-#include "hostkit/OutputTarget.h"
 #include "hostkit/PluginLibrary.h"
 #include "vyxhost/validate/Check.h"
 
@@ -30,7 +25,7 @@ struct ParameterSpec {
 // One value per parameter, sent with code 8 in index order.
 using ParameterValues = std::vector<std::pair<std::uint32_t, float>>;
 
-// The plug-in under test: loaded, initialised (code 1), its parameters read
+// The plug-in under test: loaded, initialised (code 34), its parameters read
 // (codes 3, 4, 15, 53). close() ends the library's prototype (code 2).
 class HostCheckPlugin {
  public:
@@ -58,41 +53,6 @@ class HostCheckPlugin {
   std::vector<ParameterSpec> specs;
   std::uint32_t inputs = 1;
   bool initialised = false;
-};
-
-// A context made current with the host's GL entry points loaded; null and a
-// failed report when there is no GL.
-std::unique_ptr<hostkit::HeadlessContext> makeCheckContext(CheckReport& report,
-                                                           const hostkit::HeadlessContext* shareWith = nullptr);
-
-// A picture with something in it for any effect: smooth colour, a hard-edged
-// opaque shape and a half-transparent background, premultiplied; frame
-// `frame` moves the shape.
-std::vector<std::uint8_t> inputPicture(int width, int height, int frame);
-
-// Every GL error the call left, e.g. "GL error 0x0502, 0x0501"; "" for none.
-// Reads them all, so the next call starts clean.
-std::string glErrorsLeft();
-
-// The first texel of an RGBA8 picture whose colour exceeds its alpha by more
-// than one step (not premultiplied), or "".
-std::string firstUnpremultipliedTexel(const std::vector<std::uint8_t>& texels, int width);
-// The same for a float picture, not finite values and values outside 0..1 included.
-std::string firstInvalidTexel(const std::vector<float>& texels, int width);
-// The largest difference of two RGBA8 pictures in steps of 1/255 and where it is.
-int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width,
-                      std::string* where = nullptr);
-
-// A frame's inputs: `count` textures of one picture.
-class CheckInputs {
- public:
-  bool create(std::uint32_t count, const hostkit::TextureLayout& layout, const std::vector<std::uint8_t>& pixels);
-  void release();
-  hostkit::HostFrameInput& frame() { return input; }
-
- private:
-  std::vector<hostkit::InputTexture> textures;
-  hostkit::HostFrameInput input;
 };
 
 // Resident memory of this process in bytes (/proc/self/statm).

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "hostkit/GLNameCensus.h"
+#include "vyxhost/validate/CheckInputs.h"
+#include "vyxhost/validate/CheckSetup.h"
+#include "vyxhost/validate/GLErrors.h"
 #include "vyxhost/validate/HostCheckPlugin.h"
+#include "vyxhost/validate/PixelJudgements.h"
 
 namespace vyxhost::validate {
 
@@ -152,9 +156,8 @@ class InstancesRun {
     if (!instance.handle) return report.fail("code 18 (instantiate) of " + named(instance) + " failed");
     const std::string refused = plugin.send(instance.handle, groups[group]);
     if (!refused.empty()) return report.fail(named(instance) + ": " + refused);
-    const std::string errors = glErrorsLeft();
-    if (!errors.empty())
-      return report.fail("code 18 (instantiate) of " + named(instance) + ": " + errors + " left set");
+    const std::string errors = takeGLErrors();
+    if (!errors.empty()) return report.fail("code 18 (instantiate) of " + named(instance) + ": " + errors);
     ++report.cases;
     return true;
   }
@@ -171,8 +174,8 @@ class InstancesRun {
     if (hostkit::isFailure(hostkit::runHostFrame(library, instance.handle, inputs[frame].frame(), output, timing)))
       return report.fail(call + " failed");
     ++report.frames;
-    const std::string errors = glErrorsLeft();
-    if (!errors.empty()) return report.fail(call + ": " + errors + " left set");
+    const std::string errors = takeGLErrors();
+    if (!errors.empty()) return report.fail(call + ": " + errors);
     lastPicture = output.readRGBA8();
     if (!expected) return true;
     std::string at;
@@ -188,9 +191,8 @@ class InstancesRun {
     contexts[instance.context]->makeCurrent();
     const FFResult result = library.deinstantiate(instance.handle);
     if (hostkit::isFailure(result)) return report.fail("code 19 (deinstantiate) of " + named(instance) + " failed");
-    const std::string errors = glErrorsLeft();
-    if (!errors.empty())
-      return report.fail("code 19 (deinstantiate) of " + named(instance) + ": " + errors + " left set");
+    const std::string errors = takeGLErrors();
+    if (!errors.empty()) return report.fail("code 19 (deinstantiate) of " + named(instance) + ": " + errors);
     return true;
   }
 

@@ -5,6 +5,7 @@
 
 #include "vyxhost/validate/CheckHost.h"
 #include "vyxhost/validate/CoreChecks.h"
+#include "vyxhost/validate/FrameRig.h"
 #include "vyxhost/validate/InterfaceProbe.h"
 
 namespace vyxhost::validate {

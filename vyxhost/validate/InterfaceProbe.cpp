@@ -6,6 +6,7 @@
 
 #include "vyxhost/validate/AnswerRules.h"
 #include "vyxhost/validate/ChildReport.h"
+#include "vyxhost/validate/GLErrors.h"
 
 namespace vyxhost::validate {
 
@@ -83,7 +84,7 @@ bool InterfaceProbe::expect(std::uint32_t code, std::uint64_t input, void* insta
   const FFResult answer = library.call(code, input, instance);
   std::string fault;
   if (!answerFits(answer, rule, fault)) return fail(call + ": " + fault);
-  if (const std::string error = takeGLError(); !error.empty()) return fail(call + ": " + error);
+  if (const std::string error = takeGLErrors(); !error.empty()) return fail(call + ": " + error);
   return true;
 }
 
@@ -115,7 +116,7 @@ bool InterfaceProbe::libraryInformation() {
     for (const char* text : {more->description, more->about})
       if (text && strnlen(text, 1 << 16) == (1 << 16)) return fail(codeName(13) + ": a text is not terminated");
   }
-  if (const std::string error = takeGLError(); !error.empty()) return fail(codeName(13) + ": " + error);
+  if (const std::string error = takeGLErrors(); !error.empty()) return fail(codeName(13) + ": " + error);
   return expect(FF_GET_PLUGIN_SHORT_NAME, std::uint64_t{0}, nullptr, Answer::Text, "");
 }
 
@@ -349,7 +350,7 @@ bool InterfaceProbe::frames(void* instance, FrameRig& rig) {
     if (const std::string fault = judgeSuccessOrFailure(rig.run(library, hostkit::PluginInstance{instance}));
         !fault.empty())
       return fail(call + ": " + fault);
-    if (const std::string error = takeGLError(); !error.empty()) return fail(call + ": " + error);
+    if (const std::string error = takeGLErrors(); !error.empty()) return fail(call + ": " + error);
   }
   if (!expect(FF_RESIZE, &rightViewport, instance, Answer::SuccessOrFailure, "back to the output's size")) return false;
   return judgedFrame(library, hostkit::PluginInstance{instance}, rig, {}, place + codeName(17) + " (an ordinary frame)",
@@ -363,7 +364,7 @@ bool InterfaceProbe::hostileInstantiations() {
     ++report.cases;
     const FFResult answer = library.call(FF_INSTANTIATE_GL, addressOf(&viewports[i]), nullptr);
     const std::string call = codeName(18) + " for a viewport of " + names[i];
-    if (const std::string error = takeGLError(); !error.empty()) return fail(call + ": " + error);
+    if (const std::string error = takeGLErrors(); !error.empty()) return fail(call + ": " + error);
     if (answer == FF_FAIL || answer == 0) continue;
     if (answer < 4096) return fail(call + ": answered " + hexWord(answer) + ", not an instance");
     if (!expect(FF_DEINSTANTIATE_GL, std::uint64_t{0}, reinterpret_cast<void*>(static_cast<std::uintptr_t>(answer)),

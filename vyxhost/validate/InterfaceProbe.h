@@ -10,6 +10,7 @@
 #include "hostkit/PluginLibrary.h"
 #include "vyxhost/validate/Check.h"
 #include "vyxhost/validate/CheckHost.h"
+#include "vyxhost/validate/FrameRig.h"
 
 namespace vyxhost::validate {
 

@@ -10,7 +10,10 @@
 #include "vyxhost/validate/CheckHost.h"
 #include "vyxhost/validate/ChildReport.h"
 #include "vyxhost/validate/CoreChecks.h"
+#include "vyxhost/validate/FrameRig.h"
+#include "vyxhost/validate/GLErrors.h"
 #include "vyxhost/validate/HostileValues.h"
+#include "vyxhost/validate/ValueText.h"
 
 namespace vyxhost::validate {
 
@@ -33,7 +36,7 @@ struct ParameterProbe {
     if (const std::string fault = judgeSuccessOrFailure(library.setParameterFloat(instance, parameter.index, value));
         !fault.empty())
       return report.fail("code 8 (set parameter), " + call + ": " + fault);
-    if (const std::string error = takeGLError(); !error.empty())
+    if (const std::string error = takeGLErrors(); !error.empty())
       return report.fail("code 8 (set parameter), " + call + ": " + error);
     return readBack(parameter, call);
   }

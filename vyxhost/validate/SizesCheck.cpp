@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "vyxhost/validate/CheckInputs.h"
+#include "vyxhost/validate/CheckSetup.h"
+#include "vyxhost/validate/GLErrors.h"
 #include "vyxhost/validate/HostCheckPlugin.h"
+#include "vyxhost/validate/PixelJudgements.h"
 
 namespace vyxhost::validate {
 
@@ -75,8 +79,8 @@ class SizesRun {
              static_cast<std::uint32_t>(size.hardwareWidth), static_cast<std::uint32_t>(size.hardwareHeight)},
             inputPicture(size.inputWidth, size.inputHeight, frames)))
       return report.fail(at + ": the host cannot make its input");
-    const std::string hostErrors = glErrorsLeft();
-    if (!hostErrors.empty()) return report.fail(at + ": the host's own textures left " + hostErrors);
+    const std::string hostErrors = takeGLErrors();
+    if (!hostErrors.empty()) return report.fail(at + ": the host's own textures: " + hostErrors);
 
     const HostViewport viewport{0, 0, static_cast<std::uint32_t>(size.outputWidth),
                                 static_cast<std::uint32_t>(size.outputHeight)};
@@ -104,8 +108,8 @@ class SizesRun {
  private:
   // A success or the failure word, and no GL error left set either way.
   bool clean(FFResult result, const std::string& call) {
-    const std::string errors = glErrorsLeft();
-    if (!errors.empty()) return report.fail(call + ": " + errors + " left set");
+    const std::string errors = takeGLErrors();
+    if (!errors.empty()) return report.fail(call + ": " + errors);
     if (result != FF_SUCCESS && result != FF_FAIL)
       return report.fail(call + " answered " + std::to_string(result) + ", neither success nor the failure word");
     return true;
@@ -113,8 +117,8 @@ class SizesRun {
 
   bool validPicture(const std::string& call, long texels, GLenum format) {
     if (texels > kMostReadTexels) return true;
-    const std::string invalid = format == GL_RGBA8 ? firstUnpremultipliedTexel(output.readRGBA8(), output.width())
-                                                   : firstInvalidTexel(output.readFloat(), output.width());
+    const std::string invalid = format == GL_RGBA8 ? judgePixels(output.readRGBA8(), output.width())
+                                                   : judgePixels(output.readFloat(), output.width());
     if (!invalid.empty()) return report.fail(call + ": " + invalid);
     return true;
   }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "hostkit/GLNameCensus.h"
+#include "vyxhost/validate/CheckInputs.h"
+#include "vyxhost/validate/CheckSetup.h"
+#include "vyxhost/validate/GLErrors.h"
 #include "vyxhost/validate/HostCheckPlugin.h"
 
 namespace vyxhost::validate {
@@ -114,8 +117,8 @@ void runSoakCheck(const CheckSettings& settings, CheckReport& report) {
         break;
       }
       ++report.frames;
-      const std::string errors = glErrorsLeft();
-      if (!errors.empty()) report.fail("code 17 (process frame) " + at + ": " + errors + " left set");
+      const std::string errors = takeGLErrors();
+      if (!errors.empty()) report.fail("code 17 (process frame) " + at + ": " + errors);
     }
     const std::size_t memoryAtEnd = residentBytes();
     if (kResidentMemoryTells && report.passed && memoryAtWarmUp > 0 && memoryAtEnd > memoryAtWarmUp + kMemoryAllowance)

@@ -10,6 +10,9 @@
 #include "vyxhost/validate/CheckHost.h"
 #include "vyxhost/validate/ChildReport.h"
 #include "vyxhost/validate/CoreChecks.h"
+#include "vyxhost/validate/FrameRig.h"
+#include "vyxhost/validate/GLErrors.h"
+#include "vyxhost/validate/ValueText.h"
 
 namespace vyxhost::validate {
 
@@ -67,7 +70,7 @@ bool caseThenFrame(const hostkit::PluginLibrary& library, hostkit::PluginInstanc
   noteCall(code + ", " + call);
   if (const std::string fault = judgeSuccessOrFailure(send()); !fault.empty())
     return report.fail(code + ", " + call + ": " + fault);
-  if (const std::string error = takeGLError(); !error.empty()) return report.fail(code + ", " + call + ": " + error);
+  if (const std::string error = takeGLErrors(); !error.empty()) return report.fail(code + ", " + call + ": " + error);
   return judgedFrame(library, instance, rig, {}, "code 17 (process frame) after " + call, report);
 }
 
