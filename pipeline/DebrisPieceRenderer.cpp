@@ -5,6 +5,7 @@
 #include "gl/ScopedGuards.h"
 #include "pipeline/DebrisSystem.h"
 #include "pipeline/PassCommon.h"
+#include "pipeline/ProgramText.h"
 
 namespace pipeline {
 
@@ -37,13 +38,11 @@ constexpr ffglex::BlendMode kGlow{GL_FUNC_ADD, GL_FUNC_ADD, GL_ONE, GL_ONE, GL_O
 constexpr ffglex::BlendMode kAccumulatorBlends[DebrisPieceRenderer::kAccumulators] = {kOver, kOver, kGlowAndShadow,
                                                                                       kGlow};
 
-// The piece fragment program of one shape: the shape as a define after the
-// version line.
+// The piece fragment program of one shape: the shape as a define, then the
+// shading, after the version line.
 std::string pieceFragmentSource(int shapeVariant) {
-  std::string source = kDebrisPieceFS;
-  const std::size_t afterVersion = source.find('\n') + 1;
-  source.insert(afterVersion, "#define PIECE_SHAPE " + std::to_string(shapeVariant) + "\n");
-  return source;
+  return insertAfterVersionLine(kDebrisPieceFS,
+                                "#define PIECE_SHAPE " + std::to_string(shapeVariant) + "\n" + kDebrisShadingFS);
 }
 
 void bindStateUniforms(ffglex::ShaderProgram& program) {

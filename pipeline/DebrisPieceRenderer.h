@@ -20,6 +20,7 @@
 #include "pipeline/DebrisMaterials.h"
 #include "pipeline/MultiTargetFramebuffer.h"
 
+extern const char kDebrisShadingFS[];  // a piece's look, shared with the loop renderer
 extern const char kDebrisPieceVS[];
 extern const char kDebrisPieceFS[];
 extern const char kDebrisShadowVS[];

@@ -1,8 +1,10 @@
 #include "pipeline/DebrisSystem.h"
 
 #include <cmath>
+#include <string>
 
 #include "gl/ScopedGuards.h"
+#include "pipeline/ProgramText.h"
 #include "pipeline/TemporalPair.h"
 
 namespace pipeline {
@@ -38,6 +40,11 @@ constexpr GLuint kRenderStage0Unit = 2;  // stages 0..3 on units 2..5
 float frameSeed(int counter) { return static_cast<float>(counter % 9973) * 0.61803f + 1.0f; }
 
 }  // namespace
+
+const char* debrisLoopRenderSource() {
+  static const std::string text = insertAfterVersionLine(kDebrisRenderFS, kDebrisShadingFS);
+  return text.c_str();
+}
 
 int debrisMaterialOption(float material) {
   if (!std::isfinite(material)) return 0;

@@ -40,11 +40,16 @@ int debrisMaterialOption(float material);
 // Debris is wanted unless "Material" is "None" (0) or "Debris" is 0.001 or less.
 bool debrisWanted(int materialOption, float amount);
 
+// The loop renderer's whole fragment text: its own text with the piece
+// shading after its version line. Made on first use, kept for the life of the
+// process.
+const char* debrisLoopRenderSource();
+
 // Fragment texts of the three programs (each with the field vertex shader).
 // Tests swap one for a broken text.
 struct DebrisProgramSources {
   const char* simulation = kDebrisSimFS;
-  const char* render = kDebrisRenderFS;
+  const char* render = debrisLoopRenderSource();
   const char* atlas = kDebrisAtlasFS;
 };
 

@@ -47,7 +47,7 @@ struct FieldProgramSources {
   const char* mask = kMaskFS;
   const char* blur = kBlurFS;
   const char* motion = kMotionFS;
-  const char* physics = kPhysicsFS;
+  const char* physics = physicsTwoStageSource();
   const char* stab = kStabFS;
   const char* maskSmooth = kMaskSmoothFS;
   const char* inertia = kInertiaFS;

@@ -1,5 +1,9 @@
 #include "pipeline/PhysicsPass.h"
 
+#include <string>
+
+#include "pipeline/ProgramText.h"
+
 namespace pipeline {
 
 namespace {
@@ -16,6 +20,16 @@ constexpr GLuint kGradientUnit = 3;
 constexpr int kGradientPadding = 1;
 
 }  // namespace
+
+const char* physicsTwoStageSource() {
+  static const std::string text = insertAfterVersionLine(kPhysicsFS, kPhysicsFieldFS);
+  return text.c_str();
+}
+
+const char* physicsOneDrawSource() {
+  static const std::string text = insertAfterVersionLine(kPhysicsOneDrawFS, kPhysicsFieldFS);
+  return text.c_str();
+}
 
 void drawPhysics(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                  const PhysicsStageInputs& inputs) {
@@ -81,7 +95,8 @@ bool PhysicsPass::ensure(int width, int height) {
 bool PhysicsPass::ensureOneDrawPrograms() {
   if (gradientProgram.isReady() && oneDrawProgram.isReady()) return true;
   if (oneDrawBuildFailed) return false;
-  if (buildFieldProgram(gradientProgram, kPhysicsGradientFS) && buildFieldProgram(oneDrawProgram, kPhysicsOneDrawFS))
+  if (buildFieldProgram(gradientProgram, kPhysicsGradientFS) &&
+      buildFieldProgram(oneDrawProgram, physicsOneDrawSource()))
     return true;
   gradientProgram.release();
   oneDrawProgram.release();

@@ -13,11 +13,18 @@
 #include "pipeline/PassCommon.h"
 #include "pipeline/TemporalPair.h"
 
+extern const char kPhysicsFieldFS[];  // the computation both forms share
 extern const char kPhysicsFS[];
 extern const char kPhysicsGradientFS[];
 extern const char kPhysicsOneDrawFS[];
 
 namespace pipeline {
+
+// The whole fragment texts of the two forms: each program's own text with the
+// shared computation after its version line. Made on first use, kept for the
+// life of the process.
+const char* physicsTwoStageSource();
+const char* physicsOneDrawSource();
 
 // --- The two-stage form ---------------------------------------------------------
 

@@ -125,7 +125,7 @@ class PassGuardsTest : public testsupport::GLTest {
     ASSERT_TRUE(pipeline::buildFieldProgram(smoothProgram, kMaskSmoothFS));
     ASSERT_TRUE(pipeline::buildFieldProgram(motionProgram, kMotionFS));
     ASSERT_TRUE(pipeline::buildFieldProgram(historyProgram, kHistoryFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(physicsProgram, kPhysicsFS));
+    ASSERT_TRUE(pipeline::buildFieldProgram(physicsProgram, pipeline::physicsTwoStageSource()));
     ASSERT_TRUE(quad.create());
     ASSERT_TRUE(out.allocate(kWidth, kHeight, GL_RGBA32F));
   }

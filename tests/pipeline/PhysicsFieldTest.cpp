@@ -57,7 +57,7 @@ class PhysicsFieldTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(pass.program, kPhysicsFS));
+    ASSERT_TRUE(pipeline::buildFieldProgram(pass.program, pipeline::physicsTwoStageSource()));
     ASSERT_TRUE(quad.create());
     ASSERT_TRUE(pass.ensure(kFieldWidth, kFieldHeight));
     // Half floats like the real mask field, so a still picture reads back

@@ -139,9 +139,9 @@ class PhysicsOneDrawDrawTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(twoStage, kPhysicsFS));
+    ASSERT_TRUE(pipeline::buildFieldProgram(twoStage, pipeline::physicsTwoStageSource()));
     ASSERT_TRUE(pipeline::buildFieldProgram(gradient, kPhysicsGradientFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(oneDraw, kPhysicsOneDrawFS));
+    ASSERT_TRUE(pipeline::buildFieldProgram(oneDraw, pipeline::physicsOneDrawSource()));
     ASSERT_TRUE(quad.create());
     for (ffglex::RenderTarget* target : {&companion, &field, &referenceCompanion, &referenceField})
       ASSERT_TRUE(target->allocate(kFieldWidth, kFieldHeight, GL_RGBA16F));
@@ -253,7 +253,7 @@ class PhysicsOneDrawSequenceTest : public testsupport::GLTest {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(quad.create());
     for (pipeline::PhysicsPass* pass : {&oneDraw, &reference})
-      ASSERT_TRUE(pipeline::buildFieldProgram(pass->program, kPhysicsFS));
+      ASSERT_TRUE(pipeline::buildFieldProgram(pass->program, pipeline::physicsTwoStageSource()));
     // The reference keeps to the two-stage form, as when the one-draw
     // programs could not be built.
     reference.oneDrawBuildFailed = true;
