@@ -6,10 +6,16 @@
 #include <memory>
 
 #include "host/CFFGLPlugin.h"
+#include "host/CodeValues.h"
 #include "host/PluginRegistration.h"
 #include "platform/GLLoader.h"
 
 namespace {
+
+using codevalues::addressResult;
+using codevalues::floatResult;
+using codevalues::lowWord;
+using codevalues::recordFrom;
 
 // Process-wide state; the host calls from its GL thread only.
 CFFGLPlugin* prototype = nullptr;
@@ -18,21 +24,6 @@ bool glLoaderReady = false;
 LogCallbackFn storedLogCallback = nullptr;
 
 const char kEmptyText[] = "";
-
-FFResult addressResult(const void* address) { return static_cast<FFResult>(reinterpret_cast<std::uintptr_t>(address)); }
-
-FFResult floatResult(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-std::uint32_t lowWord(std::uint64_t input) { return static_cast<std::uint32_t>(input); }
-
-template <class Record>
-Record* recordFrom(std::uint64_t input) {
-  return reinterpret_cast<Record*>(static_cast<std::uintptr_t>(input));
-}
 
 // --- The prototype ------------------------------------------------------------
 

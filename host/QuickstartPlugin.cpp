@@ -5,16 +5,13 @@
 #include "gl/EffectScaffold.h"
 #include "gl/ScopedGuards.h"
 #include "gl/ScopedPassState.h"
+#include "host/CodeValues.h"
 #include "host/ParamDisplay.h"
 #include "host/ParamUniforms.h"
 
 namespace ffglqs {
 
-namespace {
-
-FFResult addressResult(const void* address) { return static_cast<FFResult>(reinterpret_cast<std::uintptr_t>(address)); }
-
-}  // namespace
+using codevalues::addressResult;
 
 Plugin::Plugin(bool capability16Supported)
     : CFFGLPlugin(capability16Supported), fragmentPreamble(ffglex::kPluginPreambleFS) {}

@@ -3,6 +3,7 @@
 // (VYX_FIXTURE_FAULT), to show that each fault makes the check fail.
 #include <cstring>
 
+#include "host/CodeValues.h"
 #include "host/HostRecords.h"
 #include "host/PluginInfo.h"
 
@@ -23,6 +24,10 @@
 #endif
 
 namespace {
+
+using codevalues::addressResult;
+using codevalues::floatResult;
+using codevalues::recordFrom;
 
 constexpr std::uint32_t kParameterCount = 24;
 const char* const kOptionNames[] = {"Off", "Soft", "Hard"};
@@ -69,19 +74,6 @@ float defaultOf(std::uint32_t index) {
   return isOption(index) ? static_cast<float>(kOptionCount - 1) : 0.5f;
 }
 
-FFResult floatBits(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-FFResult addressOf(const void* address) { return reinterpret_cast<std::uintptr_t>(address); }
-
-template <typename Record>
-Record* recordAt(std::uint64_t input) {
-  return reinterpret_cast<Record*>(static_cast<std::uintptr_t>(input));
-}
-
 FFResult copyGroup(const StringBufferRecord* record) {
   if (!record || record->bufferSize == 0) return FF_FAIL;
   if (record->index >= kParameterCount) return FF_SUCCESS;
@@ -99,8 +91,8 @@ FFResult copyGroup(const StringBufferRecord* record) {
 FFResult answerWithoutInstance(std::uint32_t code, std::uint64_t input) {
   const auto index = static_cast<std::uint32_t>(input);
   switch (code) {
-    case FF_GET_INFO: return addressOf(&kInfo.info);
-    case FF_GET_EXTENDED_INFO: return addressOf(&kInfo.extended);
+    case FF_GET_INFO: return addressResult(&kInfo.info);
+    case FF_GET_EXTENDED_INFO: return addressResult(&kInfo.extended);
     case FF_INITIALISE_V2:
     case FF_DEINITIALISE: return FF_SUCCESS;
     case FF_GET_NUM_PARAMETERS: return kParameterCount;
@@ -108,34 +100,34 @@ FFResult answerWithoutInstance(std::uint32_t code, std::uint64_t input) {
       return index == FF_CAP_SET_TIME || index == FF_CAP_MINIMUM_INPUT_FRAMES || index == FF_CAP_MAXIMUM_INPUT_FRAMES;
     case FF_GET_PLUGIN_SHORT_NAME: return 0;
     case FF_GET_THUMBNAIL: {
-      auto* record = recordAt<ThumbnailRecord>(input);
+      auto* record = recordFrom<ThumbnailRecord>(input);
       record->width = record->height = 0;
       return FF_FAIL;
     }
-    case FF_GET_PARAM_GROUP: return copyGroup(recordAt<StringBufferRecord>(input));
+    case FF_GET_PARAM_GROUP: return copyGroup(recordFrom<StringBufferRecord>(input));
     case FF_GET_RANGE: {
-      auto* record = recordAt<RangeRecord>(input);
+      auto* record = recordFrom<RangeRecord>(input);
       record->minimum = 0.0f;
       record->maximum = isOption(record->index) ? 1.0f : 2.0f;
       return FF_SUCCESS;
     }
     case FF_GET_PARAM_ELEMENT_NAME:
     case FF_GET_PARAM_ELEMENT_DEFAULT: {
-      const auto* pair = recordAt<ElementPairRecord>(input);
+      const auto* pair = recordFrom<ElementPairRecord>(input);
       const std::uint32_t entries = isOption(pair->paramIndex) ? kOptionCount : 1;
       if (pair->paramIndex >= kParameterCount || pair->elementIndex >= entries) {
         return code == FF_GET_PARAM_ELEMENT_NAME ? 0 : FF_FAIL;
       }
-      if (code == FF_GET_PARAM_ELEMENT_DEFAULT) return floatBits(static_cast<float>(pair->elementIndex));
-      return addressOf(isOption(pair->paramIndex) ? kOptionNames[pair->elementIndex] : kEmpty);
+      if (code == FF_GET_PARAM_ELEMENT_DEFAULT) return floatResult(static_cast<float>(pair->elementIndex));
+      return addressResult(isOption(pair->paramIndex) ? kOptionNames[pair->elementIndex] : kEmpty);
     }
     case FF_GET_FILE_PARAMETER_EXTENSION: return 0;
     default: break;
   }
   if (index >= kParameterCount) return code == FF_GET_PARAMETER_NAME ? 0 : FF_FAIL;
   switch (code) {
-    case FF_GET_PARAMETER_NAME: return addressOf(nameOf(index));
-    case FF_GET_PARAMETER_DEFAULT: return floatBits(defaultOf(index));
+    case FF_GET_PARAMETER_NAME: return addressResult(nameOf(index));
+    case FF_GET_PARAMETER_DEFAULT: return floatResult(defaultOf(index));
     case FF_GET_PARAMETER_TYPE: return isOption(index) ? FF_TYPE_OPTION : FF_TYPE_STANDARD;
     case FF_GET_NUM_PARAMETER_ELEMENTS: return isOption(index) ? kOptionCount : 1;
     case FF_GET_PARAMETER_USAGE:

@@ -27,11 +27,17 @@
 #include <set>
 #include <string>
 
+#include "host/CodeValues.h"
 #include "host/HostRecords.h"
 #include "host/PluginInfo.h"
 #include "platform/GlewInitRule.h"
 
 namespace {
+
+using codevalues::addressResult;
+using codevalues::floatResult;
+using codevalues::lowWord;
+using codevalues::recordFrom;
 
 // --- Faults -------------------------------------------------------------------
 
@@ -201,21 +207,6 @@ struct SavedState {
   }
 };
 
-FFResult address(const void* pointer) { return static_cast<FFResult>(reinterpret_cast<std::uintptr_t>(pointer)); }
-
-FFResult floatBits(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-std::uint32_t lowWord(std::uint64_t input) { return static_cast<std::uint32_t>(input); }
-
-template <class Record>
-Record* recordFrom(std::uint64_t input) {
-  return reinterpret_cast<Record*>(static_cast<std::uintptr_t>(input));
-}
-
 float effectiveGain(const Instance& instance) {
   const float gain = faulty("shared-instance-state") ? sharedGain : instance.values[kGain];
   return std::clamp(gain, 0.0f, 1.0f);
@@ -322,7 +313,7 @@ FFResult displayText(const Instance& instance, std::uint32_t index) {
   std::memset(displayBuffer, 0, sizeof displayBuffer);
   const std::size_t room = faulty("unterminated-display") ? sizeof displayBuffer : sizeof displayBuffer - 1;
   std::memcpy(displayBuffer, text, std::min(std::strlen(text), room));
-  return address(displayBuffer);
+  return addressResult(displayBuffer);
 }
 
 FFResult setParameter(Instance& instance, const ParamValueRecord* record) {
@@ -349,13 +340,13 @@ FFResult libraryCode(std::uint32_t code, std::uint64_t input) {
   const std::uint32_t index = lowWord(input);
   const ParameterSpec* spec = index < kParameterCount ? &kParameters[index] : nullptr;
   switch (code) {
-    case FF_GET_INFO: return address(&kInfo.info);
-    case FF_GET_EXTENDED_INFO: return address(&kInfo.extended);
+    case FF_GET_INFO: return addressResult(&kInfo.info);
+    case FF_GET_EXTENDED_INFO: return addressResult(&kInfo.extended);
     case FF_INITIALISE_V2:
     case FF_DEINITIALISE: return FF_SUCCESS;
     case FF_GET_NUM_PARAMETERS: return kParameterCount;
-    case FF_GET_PARAMETER_NAME: return address(parameterName(index));
-    case FF_GET_PARAMETER_DEFAULT: return spec ? floatBits(spec->defaultValue) : FF_FAIL;
+    case FF_GET_PARAMETER_NAME: return addressResult(parameterName(index));
+    case FF_GET_PARAMETER_DEFAULT: return spec ? floatResult(spec->defaultValue) : FF_FAIL;
     case FF_GET_PARAMETER_TYPE: return spec ? spec->type : FF_FAIL;
     case FF_GET_PARAMETER_USAGE: return spec ? 0 : FF_FAIL;
     case FF_GET_PLUGIN_CAPS:
@@ -373,8 +364,8 @@ FFResult libraryCode(std::uint32_t code, std::uint64_t input) {
     case FF_GET_PARAM_ELEMENT_DEFAULT: {
       const auto* pair = recordFrom<const ElementPairRecord>(input);
       const bool known = pair && pair->paramIndex == kMode && pair->elementIndex < 2;
-      if (code == FF_GET_PARAM_ELEMENT_NAME) return known ? address(kModeNames[pair->elementIndex]) : 0;
-      return known ? floatBits(static_cast<float>(pair->elementIndex)) : FF_FAIL;
+      if (code == FF_GET_PARAM_ELEMENT_NAME) return known ? addressResult(kModeNames[pair->elementIndex]) : 0;
+      return known ? floatResult(static_cast<float>(pair->elementIndex)) : FF_FAIL;
     }
     case FF_GET_RANGE: {
       auto* range = recordFrom<RangeRecord>(input);
@@ -392,7 +383,7 @@ FFResult libraryCode(std::uint32_t code, std::uint64_t input) {
     case FF_GET_PLUGIN_SHORT_NAME: return 0;
     case FF_INSTANTIATE_GL: {
       Instance* instance = createInstance(recordFrom<const HostViewport>(input));
-      return instance ? address(instance) : FF_FAIL;
+      return instance ? addressResult(instance) : FF_FAIL;
     }
     default: return FF_FAIL;
   }
@@ -403,7 +394,7 @@ FFResult instanceCode(std::uint32_t code, std::uint64_t input, Instance& instanc
   switch (code) {
     case FF_GET_PARAMETER_DISPLAY: return displayText(instance, index);
     case FF_SET_PARAMETER: return setParameter(instance, recordFrom<const ParamValueRecord>(input));
-    case FF_GET_PARAMETER: return index < kParameterCount ? floatBits(instance.values[index]) : FF_FAIL;
+    case FF_GET_PARAMETER: return index < kParameterCount ? floatResult(instance.values[index]) : FF_FAIL;
     case FF_GET_INPUT_STATUS: return index == 0 ? 1 : FF_FAIL;
     case FF_PROCESS_OPENGL: return processFrame(instance, recordFrom<const FrameInput>(input));
     case FF_DEINSTANTIATE_GL: destroyInstance(&instance); return FF_SUCCESS;

@@ -3,10 +3,13 @@
 // (VYXHOST_TEST_REFUSE_INSTANCE) or refuses every frame from the third on.
 #include <cstdint>
 
+#include "host/CodeValues.h"
 #include "host/HostRecords.h"
 #include "host/PluginInfo.h"
 
 namespace {
+
+using codevalues::addressResult;
 
 constexpr std::uint32_t kFirstFailingFrame = 3;
 
@@ -16,14 +19,12 @@ struct Instance {
   std::uint32_t frames = 0;
 };
 
-FFResult address(const void* pointer) { return static_cast<FFResult>(reinterpret_cast<std::uintptr_t>(pointer)); }
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) FFResult plugMain(std::uint32_t code, std::uint64_t, void* instance) {
   switch (code) {
-    case FF_GET_INFO: return address(&kInfo.info);
-    case FF_GET_EXTENDED_INFO: return address(&kInfo.extended);
+    case FF_GET_INFO: return addressResult(&kInfo.info);
+    case FF_GET_EXTENDED_INFO: return addressResult(&kInfo.extended);
     case FF_INITIALISE_V2:
     case FF_DEINITIALISE: return FF_SUCCESS;
     case FF_GET_NUM_PARAMETERS: return 0;
@@ -31,7 +32,7 @@ extern "C" __attribute__((visibility("default"))) FFResult plugMain(std::uint32_
 #ifdef VYXHOST_TEST_REFUSE_INSTANCE
       return FF_FAIL;
 #else
-      return address(new Instance);
+      return addressResult(new Instance);
 #endif
     case FF_DEINSTANTIATE_GL: delete static_cast<Instance*>(instance); return FF_SUCCESS;
     case FF_SET_TIME:
