@@ -200,7 +200,8 @@ FFResult FXBase::InitEffect() {
   if (!fields.build(switches, {}, effectPasses)) return FF_FAIL;
   // The compile a driver may leave for the first draw lands here, where
   // hosts expect loading work, instead of stalling the first frame.
-  pipeline::warmUpPrograms(fields, mainProgram, quad, BigOutputFor(setUpViewport));
+  pipeline::warmUpPrograms(fields, mainProgram, quad, BigOutputFor(setUpViewport), setUpViewport.width,
+                           setUpViewport.height);
   // Making and clearing the fields is a large part of a first frame at small sizes.
   pipeline::prepareFieldTargets(fields, setUpViewport.width, setUpViewport.height);
   return FF_SUCCESS;

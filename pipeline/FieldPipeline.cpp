@@ -28,11 +28,15 @@ void FieldPipeline::release() {
   fieldWidth = fieldHeight = 0;
 }
 
-void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput) {
+void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput, bool compactStab) {
   // The input (the host's or the stabilised copy) and the reveal history are
   // 8-bit; the analysis fields are half floats.
   warm.draw(stabPass.program, quad, GL_RGBA8, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA8}});
   warm.draw(maskPass.maskProgram, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}});
+  if (compactStab && stabPass.ensureCompactProgram() && maskPass.ensureCompactProgram()) {
+    warm.draw(stabPass.compactProgram, quad, GL_RGBA8, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA8}});
+    warm.draw(maskPass.compactMaskProgram, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}});
+  }
   warm.draw(maskPass.blurProgram, quad, GL_RGBA16F, {{"src", GL_RGBA16F}});
   warm.draw(maskPass.smoothProgram, quad, GL_RGBA16F, {{"curTex", GL_RGBA16F}, {"prevTex", GL_RGBA16F}});
   // Without an effect that reads it, the motion field waits for debris.

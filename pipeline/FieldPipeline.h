@@ -76,7 +76,8 @@ struct FieldPipeline {
   bool ensureFieldTargets(int width, int height);
   // One warm-up draw of each built program a frame of this output runs
   // (ProgramWarmUp.h), with the formats the frame reads and writes.
-  void warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput);
+  // `compactStab`: the output is large enough for the compact stabilisation.
+  void warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput, bool compactStab);
 
   std::array<PassUnit*, 12> passes() {
     return {&stabPass, &revealPass, &maskPass,  &motionPass, &physicsPass, &inertiaPass,

@@ -69,6 +69,19 @@ bool bigOutput(bool useGenericInertia, Size scaled) {
   return useGenericInertia && static_cast<double>(scaled.width) * static_cast<double>(scaled.height) > kBigOutputPixels;
 }
 
+Size compactStabSize(Size field) {
+  return {kCompactTexelsPerField * field.width, kCompactTexelsPerField * field.height};
+}
+
+bool compactStabPays(Size field, Size stab, int maxTextureSize) {
+  if (field.width <= 0 || field.height <= 0 || stab.width <= 0 || stab.height <= 0) return false;
+  const Size compact = compactStabSize(field);
+  if (maxTextureSize > 0 && (compact.width > maxTextureSize || compact.height > maxTextureSize)) return false;
+  const double compactTexels = static_cast<double>(compact.width) * static_cast<double>(compact.height);
+  const double fullTexels = static_cast<double>(stab.width) * static_cast<double>(stab.height);
+  return 4.0 * compactTexels <= 3.0 * fullTexels;
+}
+
 FrameInterval nextFrameInterval(double now, double lastTime) {
   if (!std::isfinite(now)) return {kDefaultFrameDt, lastTime};
   if (lastTime < 0.0 || lastTime >= now) return {kDefaultFrameDt, now};

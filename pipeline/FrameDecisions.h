@@ -56,6 +56,16 @@ Size fieldSizeFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight, int
 
 bool bigOutput(bool useGenericInertia, Size scaled);
 
+// The mask extraction reads two bilinear taps per field texel along each
+// axis, so it needs four texels of the stabilised picture per field texel and
+// axis. Kept in that compact layout, the stabilisation computes only those.
+constexpr int kCompactTexelsPerField = 4;
+Size compactStabSize(Size field);
+// The compact layout fits the driver and holds at most three quarters of the
+// full layout's texels (inputs well above four times the field width, such as
+// 4K); below that the full layout costs about the same.
+bool compactStabPays(Size field, Size stab, int maxTextureSize);
+
 // Clamped frame interval from the host clock. `lastTime` < 0 means no
 // previous frame. A host time that is not finite is time standing still: the
 // interval is 1/60 and `lastTime` stays as it was.

@@ -99,6 +99,7 @@ class FrameDriver {
     if (input->hardwareWidth == 0 || input->hardwareHeight == 0) return false;
     hostInput = input->handle;
     currentInput = hostInput;
+    maskInput = hostInput;
     maxUV = {static_cast<float>(input->width) / static_cast<float>(input->hardwareWidth),
              static_cast<float>(input->height) / static_cast<float>(input->hardwareHeight)};
     // The fields follow the plug-in viewport, not the input picture.
@@ -150,6 +151,7 @@ class FrameDriver {
     // Switching back on: the kept targets hold pictures from long ago.
     if (!stab.active) {
       stab.stab.restartWarmUp();
+      stab.compact.restartWarmUp();
       reveal.reveal.restartWarmUp();
     }
     // A trail from before reveal was switched off must not show again.
@@ -158,14 +160,35 @@ class FrameDriver {
     reveal.active = revealOn;
 
     const Size stabSize = stabilisedSize();
+    if (!revealOn && compactStabUsable(stabSize)) {
+      stab.drawCompact(quad, {hostInput, amin, fieldTexel, maxUV, stabSize});
+      // Only the mask extraction reads it; every other reader would find the
+      // host's picture, and none reads it this frame.
+      maskInput = stab.compact.newest().texture();
+      maskInputCompactOf = stabSize;
+      return;
+    }
     if (!stab.ensure(stabSize.width, stabSize.height)) return;
     const bool historyRuns = revealOn && reveal.ensure(stabSize.width, stabSize.height);
     stab.draw(quad, {hostInput, amin});
     currentInput = stab.stab.newest().texture();
+    maskInput = currentInput;
     if (historyRuns) {
       reveal.draw(quad, {stab.stab.newest().texture(), stab.stab.next().texture(), 0.14f - 0.11f * params.revealSens,
                          decayPerFrame(params.revealDecay, fields.frameDt), stab.stab.warm > 0});
     }
+  }
+
+  // The compact layout when the mask extraction is the stabilised picture's
+  // only reader this frame and the layout is clearly smaller.
+  bool compactStabUsable(Size stabSize) {
+    if (!compactStabPays(fieldSize, stabSize, maxTextureSize())) return false;
+    if (motionFieldRead() || debrisOn || fields.switches.analysisView != AnalysisView::None) return false;
+    const FieldSwitches& switches = fields.switches;
+    if (switches.echo.count > 0 || switches.pre.on || switches.state.on) return false;
+    // The driver drops a sampler the program never reads.
+    if (mainProgramForFrame().uniformLocation("inputTexture") >= 0) return false;
+    return fields.stabPass.ensureCompact(fieldSize) && fields.maskPass.ensureCompactProgram();
   }
 
   // The stabilised input keeps the input's hardware layout (so every later
@@ -186,8 +209,8 @@ class FrameDriver {
   // --- "fields": mask, motion, physics and inertia fields ---------------------
 
   void runFieldsGroup() {
-    fields.maskPass.draw(
-        quad, {currentInput, maxUV, fieldTexel, maskMode(), params.lumaKey, params.edgeSmooth > 0.001f ? amin : 1.0f});
+    fields.maskPass.draw(quad, {maskInput, maxUV, fieldTexel, maskMode(), params.lumaKey,
+                                params.edgeSmooth > 0.001f ? amin : 1.0f, maskInputCompactOf});
     if (motionFieldRead()) {
       fields.motionPass.draw(quad, {currentInput, maxUV, fieldTexel, params.motionSens,
                                     decayPerFrame(params.motionDecay, fields.frameDt)});
@@ -449,6 +472,10 @@ class FrameDriver {
   // The texture every pass of this frame reads: the stabilised input once
   // the stabilisation pass has run, otherwise the host's.
   GLuint currentInput = 0;
+  // What the mask extraction reads: currentInput, or the stabilised picture
+  // in the compact layout of maskInputCompactOf (0 x 0: the full layout).
+  GLuint maskInput = 0;
+  Size maskInputCompactOf;
   Vec2 maxUV;
   Size fieldSize;
   Vec2 fieldTexel;
@@ -486,11 +513,16 @@ void prepareFieldTargets(FieldPipeline& fields, std::uint32_t viewportWidth, std
 }
 
 void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, ffglex::FullscreenQuad& quad,
-                    bool bigOutput) {
+                    bool bigOutput, std::uint32_t viewportWidth, std::uint32_t viewportHeight) {
   // The passes' own state (blending off and the rest), as in a frame.
   const ffglex::ScopedPassState passState;
   ProgramWarmUp warm;
-  fields.warmUp(quad, warm, bigOutput);
+  const int maxSize = fields.maxTextureSize > 0 ? fields.maxTextureSize : kFallbackMaxTextureSize;
+  const Size viewport{static_cast<int>(std::min<std::uint32_t>(viewportWidth, maxSize)),
+                      static_cast<int>(std::min<std::uint32_t>(viewportHeight, maxSize))};
+  const bool compactStab = viewportWidth > 0 && viewportHeight > 0 &&
+                           compactStabPays(fieldSizeFor(viewportWidth, viewportHeight, maxSize), viewport, maxSize);
+  fields.warmUp(quad, warm, bigOutput, compactStab);
   // The main pass's samplers as drawMainPass binds them; its target (the
   // host's framebuffer, the scaled or the debris picture) is 8-bit.
   warm.draw(mainProgram, quad, GL_RGBA8,

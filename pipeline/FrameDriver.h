@@ -61,7 +61,9 @@ void prepareFieldTargets(FieldPipeline& fields, std::uint32_t viewportWidth, std
 // first frames of this output run (the field passes' and `mainProgram`), so
 // that a driver compiling at first draw does it now (ProgramWarmUp.h). The
 // GL state is as before afterwards; nothing of it is kept.
+// `viewportWidth` x `viewportHeight`: the plug-in viewport the instance was
+// given, standing in for the input's size.
 void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, ffglex::FullscreenQuad& quad,
-                    bool bigOutput);
+                    bool bigOutput, std::uint32_t viewportWidth, std::uint32_t viewportHeight);
 
 }  // namespace pipeline

@@ -1,5 +1,9 @@
 #include "pipeline/MaskFieldPass.h"
 
+#include <string>
+
+#include "pipeline/ProgramText.h"
+
 namespace pipeline {
 
 namespace {
@@ -10,8 +14,17 @@ constexpr GLuint kHistoryUnit = 1;
 
 }  // namespace
 
-void drawMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                        const MaskExtractionInputs& inputs) {
+const char* compactMaskSource() {
+  static const std::string text =
+      insertAfterVersionLine(kMaskFS, std::string("#define MASK_COMPACT 1\n") + kCompactStabLayoutFS);
+  return text.c_str();
+}
+
+namespace {
+
+// Both extractions; `fullLayout` 0 x 0 for the full layout's program.
+void drawExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                    const MaskExtractionInputs& inputs, Size fullLayout) {
   ScopedTargetPass pass(program, out);
   ScopedUnitTexture input(kCurrentUnit, inputs.input);
   program.setInt("inputTexture", kCurrentUnit);
@@ -19,7 +32,21 @@ void drawMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& 
   program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
   program.setFloat("maskMode", inputs.maskMode);
   program.setFloat("lumaKey", inputs.lumaKey);
+  if (fullLayout.width > 0)
+    program.setVec2("fullSize", static_cast<float>(fullLayout.width), static_cast<float>(fullLayout.height));
   quad.draw();
+}
+
+}  // namespace
+
+void drawMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                        const MaskExtractionInputs& inputs) {
+  drawExtraction(program, quad, out, inputs, {});
+}
+
+void drawCompactMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
+                               const ffglex::RenderTarget& out, const MaskExtractionInputs& inputs, Size fullLayout) {
+  drawExtraction(program, quad, out, inputs, fullLayout);
 }
 
 void drawBlur(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
@@ -44,6 +71,15 @@ void drawMaskSmoothing(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& q
   quad.draw();
 }
 
+bool MaskFieldPass::ensureCompactProgram() {
+  if (compactMaskProgram.isReady()) return true;
+  if (compactBuildFailed) return false;
+  if (buildFieldProgram(compactMaskProgram, compactMaskSource())) return true;
+  compactMaskProgram.release();
+  compactBuildFailed = true;
+  return false;
+}
+
 bool MaskFieldPass::ensure(int width, int height) {
   return scratch.ensure(width, height, GL_RGBA16F) && field.ensure(width, height, GL_RGBA16F);
 }
@@ -51,8 +87,11 @@ bool MaskFieldPass::ensure(int width, int height) {
 void MaskFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
   const ffglex::RenderTarget& extracted = scratch.newest();
   const ffglex::RenderTarget& across = scratch.next();
-  drawMaskExtraction(maskProgram, quad, extracted,
-                     {inputs.input, inputs.maxUV, inputs.fieldTexel, inputs.maskMode, inputs.lumaKey});
+  const MaskExtractionInputs extraction{inputs.input, inputs.maxUV, inputs.fieldTexel, inputs.maskMode, inputs.lumaKey};
+  if (inputs.compactOf.width > 0)
+    drawCompactMaskExtraction(compactMaskProgram, quad, extracted, extraction, inputs.compactOf);
+  else
+    drawMaskExtraction(maskProgram, quad, extracted, extraction);
   drawBlur(blurProgram, quad, across, {extracted.texture(), {inputs.fieldTexel.x, 0.0f}, 0.0f});
   drawBlur(blurProgram, quad, extracted, {across.texture(), {0.0f, inputs.fieldTexel.y}, 1.0f});
 
@@ -62,9 +101,11 @@ void MaskFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
 }
 
 void MaskFieldPass::release() {
-  for (ffglex::ShaderProgram* program : {&maskProgram, &blurProgram, &smoothProgram}) program->release();
+  for (ffglex::ShaderProgram* program : {&maskProgram, &compactMaskProgram, &blurProgram, &smoothProgram})
+    program->release();
   scratch.release();
   field.release();
+  compactBuildFailed = false;
 }
 
 }  // namespace pipeline

@@ -2,12 +2,14 @@
 // The mask field at field size: extraction of coverage and luma from the
 // input, a horizontal and a vertical blur (small and wide kernels), and the
 // temporal smoothing that steadies the keyed edge.
+#include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/TemporalPair.h"
 
 extern const char kMaskFS[];
 extern const char kBlurFS[];
 extern const char kMaskSmoothFS[];
+extern const char kCompactStabLayoutFS[];
 
 namespace pipeline {
 
@@ -24,6 +26,10 @@ struct MaskExtractionInputs {
 };
 void drawMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                         const MaskExtractionInputs& inputs);
+// The same from a stabilised picture in the compact layout, with the program
+// of compactMaskSource(); `fullLayout` is the size of the layout it stands for.
+void drawCompactMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
+                               const ffglex::RenderTarget& out, const MaskExtractionInputs& inputs, Size fullLayout);
 
 struct BlurInputs {
   GLuint src = 0;
@@ -45,20 +51,33 @@ class MaskFieldPass : public PassUnit {
     float maskMode = 0.0f;
     float lumaKey = 0.12f;
     float smoothingFloor = 1.0f;  // blend floor of the temporal smoothing; 1 keeps no history
+    // The stabilised picture's full size when `input` is in the compact
+    // layout; 0 x 0 when `input` has the full layout.
+    Size compactOf;
   };
 
   bool ensure(int width, int height);
+  // The extraction for the compact layout, built on first use; false for
+  // good once it failed.
+  bool ensureCompactProgram();
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
   void release() override;
 
   GLuint maskField() const { return field.newest().texture(); }
 
   ffglex::ShaderProgram maskProgram{"mask"};
+  ffglex::ShaderProgram compactMaskProgram{"mask, compact input"};
   ffglex::ShaderProgram blurProgram{"blur"};
   ffglex::ShaderProgram smoothProgram{"mask smoothing"};
   // Extraction and the two blurs ping-pong through the scratch pair.
   TemporalPair scratch;
   TemporalPair field;
+
+ private:
+  bool compactBuildFailed = false;
 };
+
+// The extraction's text for a stabilised picture in the compact layout.
+const char* compactMaskSource();
 
 }  // namespace pipeline

@@ -1,29 +1,94 @@
 #include "pipeline/StabilisationPass.h"
 
+#include <string>
+
+#include "pipeline/ProgramText.h"
+
 namespace pipeline {
+
+namespace {
+
+constexpr GLuint kStabInputUnit = 0;
+constexpr GLuint kStabHistoryUnit = 1;
+
+}  // namespace
+
+const char* compactStabilisationSource() {
+  static const std::string text =
+      insertAfterVersionLine(kStabFS, std::string("#define STAB_COMPACT 1\n") + kCompactStabLayoutFS);
+  return text.c_str();
+}
 
 void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                        const BlendWithHistoryInputs& inputs) {
   ScopedTargetPass pass(program, out);
-  ScopedUnitTexture current(0, inputs.current);
-  ScopedUnitTexture previous(1, inputs.previous);
-  program.setInt("inputTexture", 0);
-  program.setInt("prevTex", 1);
+  ScopedUnitTexture current(kStabInputUnit, inputs.current);
+  ScopedUnitTexture previous(kStabHistoryUnit, inputs.previous);
+  program.setInt("inputTexture", kStabInputUnit);
+  program.setInt("prevTex", kStabHistoryUnit);
   program.setFloat("amin", inputs.amin);
   program.setFloat("warm", inputs.warm);
   quad.draw();
 }
 
 void StabilisationPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
+  // The full layout's history stopped when the compact one took over.
+  if (lastCompact) stab.restartWarmUp();
+  lastCompact = false;
   drawStabilisation(program, quad, stab.next(),
                     {inputs.hostInput, stab.newest().texture(), inputs.amin, stab.warmFlag()});
   stab.flip();
 }
 
+bool StabilisationPass::ensureCompactProgram() {
+  if (compactProgram.isReady()) return true;
+  if (compactBuildFailed) return false;
+  if (buildFieldProgram(compactProgram, compactStabilisationSource())) return true;
+  compactProgram.release();
+  compactBuildFailed = true;
+  return false;
+}
+
+bool StabilisationPass::ensureCompact(Size field) {
+  if (!ensureCompactProgram()) return false;
+  const Size size = compactStabSize(field);
+  return compact.ensure(size.width, size.height, GL_RGBA8);
+}
+
+void StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const CompactInputs& inputs) {
+  // The first compact frame reads the full layout's history at the texels it
+  // stands for, if that history is of this input's size.
+  const bool fromFull = !lastCompact && stab.matches(inputs.fullSize.width, inputs.fullSize.height, GL_RGBA8);
+  if (fromFull)
+    compact.warm = stab.warm;
+  else if (!lastCompact)
+    compact.restartWarmUp();
+  lastCompact = true;
+  const ffglex::RenderTarget& out = compact.next();
+  ScopedTargetPass pass(compactProgram, out);
+  ScopedUnitTexture current(kStabInputUnit, inputs.hostInput);
+  ScopedUnitTexture previous(kStabHistoryUnit, fromFull ? stab.newest().texture() : compact.newest().texture());
+  compactProgram.setInt("inputTexture", kStabInputUnit);
+  compactProgram.setInt("prevTex", kStabHistoryUnit);
+  compactProgram.setFloat("amin", inputs.amin);
+  compactProgram.setFloat("warm", compact.warmFlag());
+  compactProgram.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
+  compactProgram.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
+  compactProgram.setVec2("fullSize", static_cast<float>(inputs.fullSize.width),
+                         static_cast<float>(inputs.fullSize.height));
+  compactProgram.setFloat("prevFull", fromFull ? 1.0f : 0.0f);
+  quad.draw();
+  compact.flip();
+}
+
 void StabilisationPass::release() {
   program.release();
   stab.release();
+  compactProgram.release();
+  compact.release();
   active = false;
+  lastCompact = false;
+  compactBuildFailed = false;
 }
 
 }  // namespace pipeline

@@ -3,10 +3,12 @@
 // stabilised frame, faint texels more strongly, so the keyed edge stops
 // flickering. Its targets keep the input's hardware layout, so every later
 // pass samples the stabilised picture through maxUV like the host texture.
+#include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/TemporalPair.h"
 
 extern const char kStabFS[];
+extern const char kCompactStabLayoutFS[];  // where the mask extraction's taps land
 
 namespace pipeline {
 
@@ -17,23 +19,51 @@ namespace pipeline {
 void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                        const BlendWithHistoryInputs& inputs);
 
+// The stabilisation's text for the compact layout: the same blend, computed
+// only at the texels the mask extraction reads.
+const char* compactStabilisationSource();
+
 class StabilisationPass : public PassUnit {
  public:
   struct Inputs {
     GLuint hostInput = 0;
     float amin = 1.0f;
   };
+  // The compact layout also needs where the mask extraction's taps land.
+  struct CompactInputs {
+    GLuint hostInput = 0;
+    float amin = 1.0f;
+    Vec2 fieldTexel;
+    Vec2 maxUV;
+    Size fullSize;  // the full layout's size, stabilisedSize() in the frame driver
+  };
 
   // Targets at `width` x `height`; false when they cannot be made.
   bool ensure(int width, int height) { return stab.ensure(width, height, GL_RGBA8); }
   // Stabilises the host input; the result is stab.newest().
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
+
+  // The compact program, built on first use; false for good once it failed.
+  bool ensureCompactProgram();
+  // The compact program and targets at compactStabSize() of the field.
+  bool ensureCompact(Size field);
+  // Stabilises only the texels the mask extraction reads; the result is
+  // compact.newest(). The history carries over from the full layout on the
+  // first compact frame; going back to the full layout restarts its warm-up.
+  void drawCompact(ffglex::FullscreenQuad& quad, const CompactInputs& inputs);
   void release() override;
 
   ffglex::ShaderProgram program{"stabilisation"};
   TemporalPair stab;
+  ffglex::ShaderProgram compactProgram{"stabilisation, compact"};
+  TemporalPair compact;
   // Ran on the last frame; a pass switched back on restarts its warm-up.
   bool active = false;
+  // The layout the last frame wrote, which holds the history.
+  bool lastCompact = false;
+
+ private:
+  bool compactBuildFailed = false;
 };
 
 }  // namespace pipeline

@@ -11,6 +11,12 @@ uniform vec2 fieldTexel;         // size of one field texel in uv
 uniform float maskMode;          // 0 alpha, 1 luma key, 2 whole frame
 uniform float lumaKey;           // luma threshold of the key
 
+#ifdef MASK_COMPACT
+// inputTexture holds the stabilised picture in the compact layout
+// (kCompactStabLayoutFS); the taps are placed as on the full one.
+uniform vec2 fullSize;  // texels of the full layout
+#endif
+
 const vec3 kRec601 = vec3(0.299, 0.587, 0.114);
 
 // A float input may carry NaN or infinity; such a value reads as 0 so it
@@ -36,7 +42,13 @@ void main()
         // Clamping before the maxUV scale keeps taps off the texels outside
         // the visible picture.
         vec2 q = clamp(uv + taps[i], 0.0, 1.0);
-        vec4 c = finiteOrZero(texture(inputTexture, q * maxUV));
+#ifdef MASK_COMPACT
+        vec2 at = compactTapUV(q * maxUV, ivec2(gl_FragCoord.xy), ivec2(i & 1, i >> 1), fieldTexel, maxUV, fullSize,
+                               vec2(textureSize(inputTexture, 0)));
+#else
+        vec2 at = q * maxUV;
+#endif
+        vec4 c = finiteOrZero(texture(inputTexture, at));
 
         vec3 straight = c.a > 0.0001 ? c.rgb / c.a : vec3(0.0);
         float y = dot(straight, kRec601);

@@ -10,6 +10,14 @@ uniform sampler2D prevTex;       // previous stabilised frame, premultiplied
 uniform float amin;              // blend floor for small changes (1 = no smoothing)
 uniform float warm;              // > 0.5 once prevTex holds a valid frame
 
+#ifdef STAB_COMPACT
+// Only the texels the mask extraction reads (kCompactStabLayoutFS).
+uniform vec2 fieldTexel;  // size of one field texel in uv
+uniform vec2 maxUV;       // visible part of the input's hardware texture
+uniform vec2 fullSize;    // texels of the full layout this one stands for
+uniform float prevFull;   // > 0.5 on the first compact frame: prevTex still has the full layout
+#endif
+
 // A float input may carry NaN or infinity; such a value reads as 0 so it
 // cannot stick in a history. Tested on the exponent bits, because a compiler
 // may assume ordinary floats and fold isnan away.
@@ -20,8 +28,15 @@ vec4 finiteOrZero(vec4 v)
 
 void main()
 {
+#ifdef STAB_COMPACT
+    ivec2 slot = ivec2(gl_FragCoord.xy);
+    ivec2 source = compactSourceTexel(slot, fieldTexel, maxUV, fullSize);
+    vec4 c = finiteOrZero(texture(inputTexture, (vec2(source) + 0.5) / fullSize));
+    vec4 p = finiteOrZero(texelFetch(prevTex, prevFull > 0.5 ? source : slot, 0));
+#else
     vec4 c = finiteOrZero(texture(inputTexture, uv));
     vec4 p = finiteOrZero(texture(prevTex, uv));
+#endif
 
     // Flicker is small; a figure entering or leaving changes alpha by a lot
     // and must not leave a ghost behind.

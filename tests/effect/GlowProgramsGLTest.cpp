@@ -41,6 +41,7 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
   bool mainReady() const { return mainProgram.isReady(); }
   void set(const char* name, float value) { FindParam(name)->SetValue(value); }
   const pipeline::DebrisSystem& debris() const { return Fields().debris; }
+  const pipeline::StabilisationPass& stabilisation() const { return Fields().stabPass; }
 };
 
 using GlowProgramsGL = testsupport::GLTest;
@@ -105,6 +106,64 @@ TEST_F(GlowProgramsGL, AutoDebrisDrawsWithTheLightMaterial) {
   input.release();
   EXPECT_EQ(effect.ReleaseGL(), FF_SUCCESS);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Over four field widths of input, at the defaults, the stabilisation keeps
+// only the texels the mask reads (its compact layout, no full-size targets).
+// A frame whose effect reads the whole picture (Mix, motion reveal) or whose
+// debris reads the motion field takes the full layout; a narrower input
+// keeps it too, as the compact layout would not be smaller.
+TEST_F(GlowProgramsGL, StabilisationTakesTheCompactLayoutOnlyWhenTheMaskAloneReadsIt) {
+  struct Step {
+    int width;
+    std::vector<std::pair<const char*, float>> settings;
+    bool compact;
+  };
+  const Step steps[] = {
+      {2880, {}, true},
+      {2880, {{"Mix", 0.5f}}, false},
+      {2880, {{"Mix", 1.0f}}, true},
+      {2880, {{"Motion_Mode", 1.0f}}, false},
+      {2880, {{"Motion_Mode", 0.0f}, {"Material", 1.0f}, {"Debris", 1.0f}}, false},
+      {2880, {{"Debris", 0.0f}, {"Studio_3D", 0.5f}}, false},
+      {2880, {{"Studio_3D", 0.0f}}, true},
+      {960, {}, false},
+  };
+  constexpr int kHeight = 120;
+  for (const int width : {2880, 960}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    GlowProgramsProbe effect;
+    ASSERT_EQ(effect.SetUpGL(HostViewport{0, 0, static_cast<std::uint32_t>(width), kHeight}), FF_SUCCESS);
+    // Built and warmed at instance creation when the viewport is wide enough for it.
+    EXPECT_EQ(effect.stabilisation().compactProgram.isReady(), width == 2880);
+    hostkit::InputTexture input;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * kHeight * 4, 0);
+    // The lower half: a figure.
+    for (std::size_t i = 0; i < texels.size() / 2; ++i) texels[i] = 200;
+    ASSERT_TRUE(input.createRGBA8(
+        {static_cast<std::uint32_t>(width), kHeight, static_cast<std::uint32_t>(width), kHeight}, texels));
+    hostkit::OutputTarget output;
+    ASSERT_TRUE(output.create(width, kHeight));
+    HostTexture texture = input.record();
+    HostTexture* pointers[1] = {&texture};
+    int frame = 0;
+    for (const Step& step : steps) {
+      if (step.width != width) continue;
+      SCOPED_TRACE("step " + std::to_string(frame));
+      for (const auto& [name, value] : step.settings) effect.set(name, value);
+      effect.SetHostTime(frame++ / 60.0);
+      output.bindAsHostOutput();
+      ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
+      EXPECT_EQ(effect.stabilisation().lastCompact, step.compact);
+      if (frame == 1) {
+        EXPECT_EQ(effect.stabilisation().stab.exists(), !step.compact);
+      }
+    }
+    output.release();
+    input.release();
+    EXPECT_EQ(effect.ReleaseGL(), FF_SUCCESS);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
 }
 
 }  // namespace

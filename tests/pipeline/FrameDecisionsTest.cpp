@@ -158,6 +158,21 @@ TEST(BigOutput, ThresholdIsFourMillionScaledPixels) {
   EXPECT_FALSE(pipeline::bigOutput(false, {7680, 4320}));
 }
 
+TEST(CompactStabilisation, PaysAtThreeQuartersOfTheFullTexelsAndWithinTheDriver) {
+  EXPECT_EQ(pipeline::compactStabSize({480, 270}).width, 1920);
+  EXPECT_EQ(pipeline::compactStabSize({480, 270}).height, 1080);
+  EXPECT_TRUE(pipeline::compactStabPays({480, 270}, {3840, 2160}, 16384));   // a quarter
+  EXPECT_TRUE(pipeline::compactStabPays({480, 270}, {2560, 1440}, 16384));   // 0.56
+  EXPECT_FALSE(pipeline::compactStabPays({480, 270}, {1920, 1080}, 16384));  // the same texels
+  EXPECT_FALSE(pipeline::compactStabPays({480, 270}, {1280, 720}, 16384));   // larger than the full layout
+  EXPECT_TRUE(pipeline::compactStabPays({480, 20}, {2560, 80}, 16384));      // exactly three quarters
+  EXPECT_FALSE(pipeline::compactStabPays({480, 20}, {2559, 80}, 16384));
+  // A compact side beyond the driver's largest texture, and sizes with no area.
+  EXPECT_FALSE(pipeline::compactStabPays({480, 4200}, {16384, 16384}, 16384));
+  EXPECT_FALSE(pipeline::compactStabPays({0, 270}, {3840, 2160}, 16384));
+  EXPECT_FALSE(pipeline::compactStabPays({480, 270}, {3840, 0}, 16384));
+}
+
 struct IntervalCase {
   const char* name;
   double lastTime;

@@ -64,14 +64,36 @@ class ReferenceSwitch {
   ReferenceSwitch& operator=(const ReferenceSwitch&) = delete;
 };
 
+// Settings applied from one frame of the run on.
+struct SettingsChange {
+  int frame;
+  std::vector<std::string> settings;
+};
+
+// How one run goes beyond its combination: its size, and settings changed on the way.
+struct RunShape {
+  int width = kOutputWidth;
+  int height = kOutputHeight;
+  std::vector<SettingsChange> changes;
+};
+
+void applySettings(const vyxhost::PluginSession& session, const vyxhost::PluginDescription& description,
+                   const std::vector<std::string>& arguments) {
+  vyxhost::Failure failure;
+  std::vector<vyxhost::ParameterSetting> settings;
+  ASSERT_TRUE(vyxhost::collectSettings(description.parameters, "", arguments, settings, failure)) << failure.message;
+  ASSERT_TRUE(session.apply(settings, failure)) << failure.message;
+}
+
 // The frames one instance draws from the performer, one picture after the other.
-void renderPerformer(const Combination& combination, bool reference, std::vector<std::uint8_t>& pictures) {
+void renderPerformer(const Combination& combination, bool reference, std::vector<std::uint8_t>& pictures,
+                     const RunShape& run = {}) {
   vyxhost::PluginSession session;
   vyxhost::Failure failure;
   ASSERT_TRUE(session.load(VYX_GLOWFIGURES_PATH, failure)) << failure.message;
   {
     const ReferenceSwitch referenceSwitch(reference);
-    ASSERT_TRUE(session.createInstance({kOutputWidth, kOutputHeight}, failure)) << failure.message;
+    ASSERT_TRUE(session.createInstance({run.width, run.height}, failure)) << failure.message;
   }
   vyxhost::PluginDescription description;
   ASSERT_TRUE(session.describe(description, failure)) << failure.message;
@@ -80,22 +102,25 @@ void renderPerformer(const Combination& combination, bool reference, std::vector
     arguments.push_back("Material=Sparks");
     arguments.push_back("Debris=1");
   }
-  std::vector<vyxhost::ParameterSetting> settings;
-  ASSERT_TRUE(vyxhost::collectSettings(description.parameters, "", arguments, settings, failure)) << failure.message;
-  ASSERT_TRUE(session.apply(settings, failure)) << failure.message;
+  ASSERT_NO_FATAL_FAILURE(applySettings(session, description, arguments));
 
   vyxhost::SourceOptions options;
-  options.width = kOutputWidth;
-  options.height = kOutputHeight;
+  options.width = run.width;
+  options.height = run.height;
   options.frames = kFrames;
   const std::unique_ptr<vyxhost::FrameSource> performer = vyxhost::openPerformerSource(options);
   ASSERT_TRUE(performer);
   vyxhost::HostFrames frames;
-  ASSERT_TRUE(frames.create({kOutputWidth, kOutputHeight}, {kOutputWidth, kOutputHeight}, false));
+  ASSERT_TRUE(frames.create({run.width, run.height}, {run.width, run.height}, false));
   vyxhost::Image picture;
   vyxhost::Image drawn;
   std::string error;
   for (int frame = 0; frame < kFrames; ++frame) {
+    for (const SettingsChange& change : run.changes) {
+      if (change.frame == frame) {
+        ASSERT_NO_FATAL_FAILURE(applySettings(session, description, change.settings));
+      }
+    }
     ASSERT_TRUE(performer->next(picture, error)) << "frame " << frame << ": " << error;
     ASSERT_TRUE(frames.upload(picture));
     hostkit::FrameSettings frameSettings;
@@ -112,6 +137,11 @@ void renderPerformer(const Combination& combination, bool reference, std::vector
   session.close();
 }
 
+// Within the look's tolerance over every frame and channel; the figures go to
+// the log, so the margin can be followed over time.
+void expectEquivalent(const char* name, const std::vector<std::uint8_t>& reference,
+                      const std::vector<std::uint8_t>& specialised);
+
 class ReferencePathEquivalence : public testing::TestWithParam<Combination> {};
 
 TEST_P(ReferencePathEquivalence, SpecialisedFramesMatchTheReferenceFrames) {
@@ -119,8 +149,35 @@ TEST_P(ReferencePathEquivalence, SpecialisedFramesMatchTheReferenceFrames) {
   std::vector<std::uint8_t> specialised;
   ASSERT_NO_FATAL_FAILURE(renderPerformer(GetParam(), true, reference));
   ASSERT_NO_FATAL_FAILURE(renderPerformer(GetParam(), false, specialised));
-  ASSERT_EQ(reference.size(), specialised.size());
   ASSERT_EQ(reference.size(), std::size_t(kFrames) * kOutputWidth * kOutputHeight * 4);
+  expectEquivalent(GetParam().name, reference, specialised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Combinations, ReferencePathEquivalence, testing::ValuesIn(kCombinations),
+                         [](const testing::TestParamInfo<Combination>& info) { return std::string(info.param.name); });
+
+// An input over four times the field width: at the defaults the stabilised
+// picture is kept only where the mask reads it (the compact layout). Mix and
+// motion reveal read the whole picture and bring the full layout back for a
+// while; the history must carry over into the compact layout and the full
+// layout must restart cleanly. Wide and low, so the fields stay 480 x 20.
+TEST(ReferencePathEquivalenceWideInput, CompactStabilisationMatchesTheReference) {
+  const Combination defaults{"WideInput", {}, false};
+  RunShape run;
+  run.width = 2880;
+  run.height = 120;
+  run.changes = {{12, {"Mix=0.5"}}, {20, {"Mix=1"}}, {28, {"Motion_Mode=1"}}, {36, {"Motion_Mode=0"}}};
+  std::vector<std::uint8_t> reference;
+  std::vector<std::uint8_t> specialised;
+  ASSERT_NO_FATAL_FAILURE(renderPerformer(defaults, true, reference, run));
+  ASSERT_NO_FATAL_FAILURE(renderPerformer(defaults, false, specialised, run));
+  ASSERT_EQ(reference.size(), std::size_t(kFrames) * run.width * run.height * 4);
+  expectEquivalent(defaults.name, reference, specialised);
+}
+
+void expectEquivalent(const char* name, const std::vector<std::uint8_t>& reference,
+                      const std::vector<std::uint8_t>& specialised) {
+  ASSERT_EQ(reference.size(), specialised.size());
 
   std::vector<int> differences(reference.size());
   long sum = 0;
@@ -133,15 +190,10 @@ TEST_P(ReferencePathEquivalence, SpecialisedFramesMatchTheReferenceFrames) {
   std::nth_element(differences.begin(), differences.begin() + rank, differences.end());
   const int percentile995 = differences[static_cast<std::size_t>(rank)];
   const int largest = *std::max_element(differences.begin(), differences.end());
-  // The figures go to the log, so the margin can be followed over time.
-  std::printf("%s: mean %.4f/255, 99.5th percentile %d/255, largest %d/255\n", GetParam().name, mean, percentile995,
-              largest);
+  std::printf("%s: mean %.4f/255, 99.5th percentile %d/255, largest %d/255\n", name, mean, percentile995, largest);
   EXPECT_LT(mean, kMaxMeanDifference);
   EXPECT_LT(percentile995, kMaxPercentile995);
 }
-
-INSTANTIATE_TEST_SUITE_P(Combinations, ReferencePathEquivalence, testing::ValuesIn(kCombinations),
-                         [](const testing::TestParamInfo<Combination>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace referencepathtest

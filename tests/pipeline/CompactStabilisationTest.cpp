@@ -1,0 +1,158 @@
+// The stabilisation in the compact layout against the full layout: the mask
+// extraction reading each must give the same field, frame after frame, for
+// inputs at four and eight texels per field texel, at ratios that are not
+// whole, with a padded input texture, with a stabilised picture smaller than
+// the input (render scale) and below four texels per field texel; when the
+// compact layout takes over from the full one it carries the history on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pipeline/FrameDecisions.h"
+#include "tests/pipeline/MaskFieldFixture.h"
+
+namespace maskfieldtest {
+namespace {
+
+struct LayoutCase {
+  const char* name;
+  pipeline::Size hardware;  // the input texture
+  pipeline::Size visible;   // the picture in it
+  pipeline::Size full;      // the full stabilised layout
+  pipeline::Size field;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+const LayoutCase kLayoutCases[] = {
+    {"FourTexelsPerFieldTexel", {1920, 64}, {1920, 64}, {1920, 64}, {480, 16}},
+    {"EightTexelsPerFieldTexel", {3840, 128}, {3840, 128}, {3840, 128}, {480, 16}},
+    {"PaddedInputAtAnUnevenRatio", {2560, 128}, {2500, 97}, {2560, 128}, {480, 19}},
+    {"StabilisedBelowTheInputSize", {2600, 140}, {2600, 140}, {1300, 70}, {480, 26}},
+    {"FewerThanFourTexelsPerFieldTexel", {1000, 40}, {1000, 40}, {1000, 40}, {480, 19}},
+};
+
+// Premultiplied 8-bit texels; every sixth is nearly transparent, so the
+// stabilisation's keep-the-old-colour branch runs as well.
+std::vector<unsigned char> randomPicture(pipeline::Size size, std::mt19937& random) {
+  std::vector<unsigned char> bytes;
+  bytes.reserve(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4);
+  std::uniform_int_distribution<int> alphaByte(0, 255);
+  for (int i = 0; i < size.width * size.height; ++i) {
+    const int alpha = (random() % 6 == 0) ? static_cast<int>(random() % 5) : alphaByte(random);
+    std::uniform_int_distribution<int> colourByte(0, alpha);
+    for (int channel = 0; channel < 3; ++channel) bytes.push_back(static_cast<unsigned char>(colourByte(random)));
+    bytes.push_back(static_cast<unsigned char>(alpha));
+  }
+  return bytes;
+}
+
+class CompactStabilisation : public MaskFieldFixture, public testing::WithParamInterface<LayoutCase> {
+ protected:
+  void SetUp() override {
+    MaskFieldFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (pipeline::StabilisationPass* pass : {&fullPass, &switchingPass})
+      ASSERT_TRUE(pipeline::buildFieldProgram(pass->program, kStabFS));
+    ASSERT_TRUE(switchingPass.ensureCompactProgram());
+    ASSERT_TRUE(maskPass.ensureCompactProgram());
+  }
+  void TearDown() override {
+    fullPass.release();
+    switchingPass.release();
+    maskPass.release();
+    MaskFieldFixture::TearDown();
+  }
+
+  Picture extractFull(const LayoutCase& c) {
+    const ffglex::RenderTarget& out = makeTarget(c.field.width, c.field.height);
+    pipeline::drawMaskExtraction(maskProgram, quad, out,
+                                 {fullPass.stab.newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
+    return read(out);
+  }
+  Picture extractFrom(const pipeline::StabilisationPass& pass, const LayoutCase& c) {
+    const ffglex::RenderTarget& out = makeTarget(c.field.width, c.field.height);
+    if (pass.lastCompact) {
+      pipeline::drawCompactMaskExtraction(maskPass.compactMaskProgram, quad, out,
+                                          {pass.compact.newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f},
+                                          c.full);
+    } else {
+      pipeline::drawMaskExtraction(maskProgram, quad, out,
+                                   {pass.stab.newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
+    }
+    return read(out);
+  }
+
+  static pipeline::Vec2 maxUV(const LayoutCase& c) {
+    return {static_cast<float>(c.visible.width) / static_cast<float>(c.hardware.width),
+            static_cast<float>(c.visible.height) / static_cast<float>(c.hardware.height)};
+  }
+  static pipeline::Vec2 fieldTexel(const LayoutCase& c) {
+    return {1.0f / static_cast<float>(c.field.width), 1.0f / static_cast<float>(c.field.height)};
+  }
+
+  pipeline::StabilisationPass fullPass;
+  pipeline::StabilisationPass switchingPass;
+  pipeline::MaskFieldPass maskPass;
+};
+
+// Largest difference of any channel of any texel.
+float largestDifference(const Picture& a, const Picture& b) {
+  float largest = 0.0f;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const Texel p = a.at(x, y);
+      const Texel q = b.at(x, y);
+      largest =
+          std::max({largest, std::fabs(p.r - q.r), std::fabs(p.g - q.g), std::fabs(p.b - q.b), std::fabs(p.a - q.a)});
+    }
+  }
+  return largest;
+}
+
+// Frames 0 and 1 both run the full layout; from frame 2 one pass switches to
+// the compact layout (its first frame reads the full layout's history), and
+// both are followed through the mask extraction. Small alpha changes are
+// blended with the history (amin 0.3), so a lost or misplaced history shows.
+TEST_P(CompactStabilisation, MaskFieldMatchesTheFullLayoutAcrossTheSwitch) {
+  const LayoutCase& c = GetParam();
+  std::mt19937 random(17);
+  const std::vector<unsigned char> base = randomPicture(c.hardware, random);
+  ASSERT_TRUE(fullPass.ensure(c.full.width, c.full.height));
+  ASSERT_TRUE(switchingPass.ensure(c.full.width, c.full.height));
+  ASSERT_TRUE(switchingPass.ensureCompact(c.field));
+  constexpr int kFrames = 6;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    // Mostly the same picture with small alpha steps, some texels jumping.
+    std::vector<unsigned char> bytes = base;
+    for (std::size_t i = 3; i < bytes.size(); i += 4) {
+      const int step = (random() % 9 == 0) ? 120 : static_cast<int>(random() % 7);
+      bytes[i] = static_cast<unsigned char>(std::min(255, bytes[i] + step));
+    }
+    const GLuint input = uploadBytes(c.hardware.width, c.hardware.height, bytes);
+    fullPass.draw(quad, {input, 0.3f});
+    if (frame < 2)
+      switchingPass.draw(quad, {input, 0.3f});
+    else
+      switchingPass.drawCompact(quad, {input, 0.3f, fieldTexel(c), maxUV(c), c.full});
+    ASSERT_EQ(switchingPass.lastCompact, frame >= 2);
+    const Picture expected = extractFull(c);
+    const Picture actual = extractFrom(switchingPass, c);
+    // Both read the same texels with the same weights; only the sampler's
+    // rounding of a weight may differ.
+    const float largest = largestDifference(expected, actual);
+    EXPECT_LE(largest, 1.0f / 255.0f);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CompactStabilisation, testing::ValuesIn(kLayoutCases),
+                         [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace maskfieldtest
