@@ -6,14 +6,6 @@
 
 namespace pipeline {
 
-namespace {
-
-// Sampler units of the mask passes: the current picture on 0, history on 1.
-constexpr GLuint kCurrentUnit = 0;
-constexpr GLuint kHistoryUnit = 1;
-
-}  // namespace
-
 const char* compactMaskSource() {
   static const std::string text =
       insertAfterVersionLine(kMaskFS, std::string("#define MASK_COMPACT 1\n") + kCompactStabLayoutFS);
@@ -72,12 +64,7 @@ void drawMaskSmoothing(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& q
 }
 
 bool MaskFieldPass::ensureCompactProgram() {
-  if (compactMaskProgram.isReady()) return true;
-  if (compactBuildFailed) return false;
-  if (buildFieldProgram(compactMaskProgram, compactMaskSource())) return true;
-  compactMaskProgram.release();
-  compactBuildFailed = true;
-  return false;
+  return buildFieldProgramOnce(compactMaskProgram, compactMaskSource(), compactBuildFailed);
 }
 
 bool MaskFieldPass::ensure(int width, int height) {

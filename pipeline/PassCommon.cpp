@@ -6,4 +6,13 @@ bool buildFieldProgram(ffglex::ShaderProgram& program, const char* fragmentSourc
   return program.compile(kFieldVS, fragmentSource);
 }
 
+bool buildFieldProgramOnce(ffglex::ShaderProgram& program, const char* fragmentSource, bool& failed) {
+  if (program.isReady()) return true;
+  if (failed) return false;
+  if (buildFieldProgram(program, fragmentSource)) return true;
+  program.release();
+  failed = true;
+  return false;
+}
+
 }  // namespace pipeline

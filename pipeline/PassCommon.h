@@ -10,6 +10,11 @@ extern const char kFieldVS[];  // position through to clip space, uv = vUV (0..1
 
 namespace pipeline {
 
+// Sampler units of a pass that blends a picture with its own history: the
+// current picture on 0, the history on 1.
+constexpr GLuint kCurrentUnit = 0;
+constexpr GLuint kHistoryUnit = 1;
+
 struct Vec2 {
   float x = 0.0f;
   float y = 0.0f;
@@ -53,6 +58,9 @@ class ScopedTargetPass {
 
 // Builds a field pass program: the field vertex shader with `fragmentSource`.
 bool buildFieldProgram(ffglex::ShaderProgram& program, const char* fragmentSource);
+// The same for a program made on first use: true when it is ready; a failed
+// build sets `failed`, and no build is tried again until the owner clears it.
+bool buildFieldProgramOnce(ffglex::ShaderProgram& program, const char* fragmentSource, bool& failed);
 
 // A temporal blend: this frame's picture and the pass's own previous result,
 // the blend floor, and the warm flag (0 passes `current` through unfiltered).

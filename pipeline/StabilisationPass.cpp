@@ -6,13 +6,6 @@
 
 namespace pipeline {
 
-namespace {
-
-constexpr GLuint kStabInputUnit = 0;
-constexpr GLuint kStabHistoryUnit = 1;
-
-}  // namespace
-
 const char* compactStabilisationSource() {
   static const std::string text =
       insertAfterVersionLine(kStabFS, std::string("#define STAB_COMPACT 1\n") + kCompactStabLayoutFS);
@@ -22,10 +15,10 @@ const char* compactStabilisationSource() {
 void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                        const BlendWithHistoryInputs& inputs) {
   ScopedTargetPass pass(program, out);
-  ScopedUnitTexture current(kStabInputUnit, inputs.current);
-  ScopedUnitTexture previous(kStabHistoryUnit, inputs.previous);
-  program.setInt("inputTexture", kStabInputUnit);
-  program.setInt("prevTex", kStabHistoryUnit);
+  ScopedUnitTexture current(kCurrentUnit, inputs.current);
+  ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
+  program.setInt("inputTexture", kCurrentUnit);
+  program.setInt("prevTex", kHistoryUnit);
   program.setFloat("amin", inputs.amin);
   program.setFloat("warm", inputs.warm);
   quad.draw();
@@ -41,12 +34,7 @@ void StabilisationPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs)
 }
 
 bool StabilisationPass::ensureCompactProgram() {
-  if (compactProgram.isReady()) return true;
-  if (compactBuildFailed) return false;
-  if (buildFieldProgram(compactProgram, compactStabilisationSource())) return true;
-  compactProgram.release();
-  compactBuildFailed = true;
-  return false;
+  return buildFieldProgramOnce(compactProgram, compactStabilisationSource(), compactBuildFailed);
 }
 
 bool StabilisationPass::ensureCompact(Size field) {
@@ -66,10 +54,10 @@ void StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const CompactI
   lastCompact = true;
   const ffglex::RenderTarget& out = compact.next();
   ScopedTargetPass pass(compactProgram, out);
-  ScopedUnitTexture current(kStabInputUnit, inputs.hostInput);
-  ScopedUnitTexture previous(kStabHistoryUnit, fromFull ? stab.newest().texture() : compact.newest().texture());
-  compactProgram.setInt("inputTexture", kStabInputUnit);
-  compactProgram.setInt("prevTex", kStabHistoryUnit);
+  ScopedUnitTexture current(kCurrentUnit, inputs.hostInput);
+  ScopedUnitTexture previous(kHistoryUnit, fromFull ? stab.newest().texture() : compact.newest().texture());
+  compactProgram.setInt("inputTexture", kCurrentUnit);
+  compactProgram.setInt("prevTex", kHistoryUnit);
   compactProgram.setFloat("amin", inputs.amin);
   compactProgram.setFloat("warm", compact.warmFlag());
   compactProgram.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
