@@ -47,11 +47,19 @@ void StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const CompactI
   // The first compact frame reads the full layout's history at the texels it
   // stands for, if that history is of this input's size.
   const bool fromFull = !lastCompact && stab.matches(inputs.fullSize.width, inputs.fullSize.height, GL_RGBA8);
+  // The same slots stand for other texels once the input's size changes.
+  const bool sameTexels = compactFullSize.width == inputs.fullSize.width &&
+                          compactFullSize.height == inputs.fullSize.height && compactMaxUV.x == inputs.maxUV.x &&
+                          compactMaxUV.y == inputs.maxUV.y;
   if (fromFull)
     compact.warm = stab.warm;
+  else if (!sameTexels)
+    compact.clear();  // as the full layout's targets are made anew for another size
   else if (!lastCompact)
     compact.restartWarmUp();
   lastCompact = true;
+  compactFullSize = inputs.fullSize;
+  compactMaxUV = inputs.maxUV;
   const ffglex::RenderTarget& out = compact.next();
   ScopedTargetPass pass(compactProgram, out);
   ScopedUnitTexture current(kCurrentUnit, inputs.hostInput);

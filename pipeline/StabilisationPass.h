@@ -64,6 +64,9 @@ class StabilisationPass : public PassUnit {
 
  private:
   bool compactBuildFailed = false;
+  // What the compact history's texels stand for.
+  Size compactFullSize;
+  Vec2 compactMaxUV;
 };
 
 }  // namespace pipeline

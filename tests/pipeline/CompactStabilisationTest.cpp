@@ -151,6 +151,32 @@ TEST_P(CompactStabilisation, MaskFieldMatchesTheFullLayoutAcrossTheSwitch) {
   }
 }
 
+// The compact slots stand for other texels once the input changes size: the
+// history restarts (the frame equals a cold pass) instead of blending texels
+// that do not belong together.
+TEST_P(CompactStabilisation, AnInputOfAnotherSizeRestartsTheCompactHistory) {
+  const LayoutCase& c = GetParam();
+  LayoutCase wider = c;
+  wider.hardware.width += 64;
+  wider.visible.width += 64;
+  wider.full.width += 64;
+  std::mt19937 random(5);
+  ASSERT_TRUE(switchingPass.ensureCompact(c.field));
+  for (int frame = 0; frame < 3; ++frame) {
+    const GLuint input = uploadBytes(c.hardware.width, c.hardware.height, randomPicture(c.hardware, random));
+    switchingPass.drawCompact(quad, {input, 0.3f, fieldTexel(c), maxUV(c), c.full});
+  }
+  const GLuint input = uploadBytes(wider.hardware.width, wider.hardware.height, randomPicture(wider.hardware, random));
+  switchingPass.drawCompact(quad, {input, 0.3f, fieldTexel(wider), maxUV(wider), wider.full});
+  // A pass without history takes the new picture as it is.
+  ASSERT_TRUE(fullPass.ensure(wider.full.width, wider.full.height));
+  fullPass.draw(quad, {input, 0.3f});
+  const ffglex::RenderTarget& expected = makeTarget(wider.field.width, wider.field.height);
+  pipeline::drawMaskExtraction(maskProgram, quad, expected,
+                               {fullPass.stab.newest().texture(), maxUV(wider), fieldTexel(wider), 0.0f, 0.12f});
+  EXPECT_LE(largestDifference(read(expected), extractFrom(switchingPass, wider)), 1.0f / 255.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, CompactStabilisation, testing::ValuesIn(kLayoutCases),
                          [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
