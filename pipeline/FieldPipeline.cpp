@@ -42,6 +42,9 @@ void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bo
   // Without an effect that reads it, the motion field waits for debris.
   if (switches.motionField && switches.effectReadsMotion) {
     warm.draw(motionPass.program, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA16F}});
+    if (compactStab && motionPass.ensureCompactProgram()) {
+      warm.draw(motionPass.compactProgram, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA16F}});
+    }
   }
   // The physics field's usual form; the two-stage form only if that is not to be had.
   if (physicsPass.ensureOneDrawPrograms()) {

@@ -99,7 +99,7 @@ class FrameDriver {
     if (input->hardwareWidth == 0 || input->hardwareHeight == 0) return false;
     hostInput = input->handle;
     currentInput = hostInput;
-    maskInput = hostInput;
+    fieldInput = hostInput;
     maxUV = {static_cast<float>(input->width) / static_cast<float>(input->hardwareWidth),
              static_cast<float>(input->height) / static_cast<float>(input->hardwareHeight)};
     // The fields follow the plug-in viewport, not the input picture.
@@ -162,32 +162,34 @@ class FrameDriver {
     const Size stabSize = stabilisedSize();
     if (!revealOn && compactStabUsable(stabSize)) {
       stab.drawCompact(quad, {hostInput, amin, fieldTexel, maxUV, stabSize});
-      // Only the mask extraction reads it; every other reader would find the
-      // host's picture, and none reads it this frame.
-      maskInput = stab.compact.newest().texture();
-      maskInputCompactOf = stabSize;
+      // Only the mask and motion fields read it; every other reader would
+      // find the host's picture, and none reads it this frame.
+      fieldInput = stab.compact.newest().texture();
+      fieldInputCompactOf = stabSize;
       return;
     }
     if (!stab.ensure(stabSize.width, stabSize.height)) return;
     const bool historyRuns = revealOn && reveal.ensure(stabSize.width, stabSize.height);
     stab.draw(quad, {hostInput, amin});
     currentInput = stab.stab.newest().texture();
-    maskInput = currentInput;
+    fieldInput = currentInput;
     if (historyRuns) {
       reveal.draw(quad, {stab.stab.newest().texture(), stab.stab.next().texture(), 0.14f - 0.11f * params.revealSens,
                          decayPerFrame(params.revealDecay, fields.frameDt), stab.stab.warm > 0});
     }
   }
 
-  // The compact layout when the mask extraction is the stabilised picture's
-  // only reader this frame and the layout is clearly smaller.
+  // The compact layout when the mask and motion fields are the stabilised
+  // picture's only readers this frame and the layout is clearly smaller.
   bool compactStabUsable(Size stabSize) {
     if (!compactStabPays(fieldSize, stabSize, maxTextureSize())) return false;
-    if (motionFieldRead() || debrisOn || fields.switches.analysisView != AnalysisView::None) return false;
     const FieldSwitches& switches = fields.switches;
+    if (switches.analysisView != AnalysisView::None) return false;
     if (switches.echo.count > 0 || switches.pre.on || switches.state.on) return false;
     // The driver drops a sampler the program never reads.
     if (mainProgramForFrame().uniformLocation("inputTexture") >= 0) return false;
+    // The motion field takes its taps where the mask does.
+    if (motionFieldRead() && !fields.motionPass.ensureCompactProgram()) return false;
     return fields.stabPass.ensureCompact(fieldSize) && fields.maskPass.ensureCompactProgram();
   }
 
@@ -209,11 +211,13 @@ class FrameDriver {
   // --- "fields": mask, motion, physics and inertia fields ---------------------
 
   void runFieldsGroup() {
-    fields.maskPass.draw(quad, {maskInput, maxUV, fieldTexel, maskMode(), params.lumaKey,
-                                params.edgeSmooth > 0.001f ? amin : 1.0f, maskInputCompactOf});
+    fields.maskPass.draw(
+        quad, {fieldInput, maxUV, fieldTexel, maskMode(), params.lumaKey, params.edgeSmooth > 0.001f ? amin : 1.0f},
+        fieldInputCompactOf);
     if (motionFieldRead()) {
-      fields.motionPass.draw(quad, {currentInput, maxUV, fieldTexel, params.motionSens,
-                                    decayPerFrame(params.motionDecay, fields.frameDt)});
+      fields.motionPass.draw(
+          quad, {fieldInput, maxUV, fieldTexel, params.motionSens, decayPerFrame(params.motionDecay, fields.frameDt)},
+          fieldInputCompactOf);
     } else if (fields.switches.motionField) {
       fields.motionPass.pause();
     }
@@ -472,10 +476,10 @@ class FrameDriver {
   // The texture every pass of this frame reads: the stabilised input once
   // the stabilisation pass has run, otherwise the host's.
   GLuint currentInput = 0;
-  // What the mask extraction reads: currentInput, or the stabilised picture
-  // in the compact layout of maskInputCompactOf (0 x 0: the full layout).
-  GLuint maskInput = 0;
-  Size maskInputCompactOf;
+  // What the mask and motion fields read: currentInput, or the stabilised
+  // picture in the compact layout of fieldInputCompactOf (0 x 0: the full layout).
+  GLuint fieldInput = 0;
+  Size fieldInputCompactOf;
   Vec2 maxUV;
   Size fieldSize;
   Vec2 fieldTexel;

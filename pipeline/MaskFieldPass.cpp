@@ -71,12 +71,12 @@ bool MaskFieldPass::ensure(int width, int height) {
   return scratch.ensure(width, height, GL_RGBA16F) && field.ensure(width, height, GL_RGBA16F);
 }
 
-void MaskFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
+void MaskFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Size compactOf) {
   const ffglex::RenderTarget& extracted = scratch.newest();
   const ffglex::RenderTarget& across = scratch.next();
   const MaskExtractionInputs extraction{inputs.input, inputs.maxUV, inputs.fieldTexel, inputs.maskMode, inputs.lumaKey};
-  if (inputs.compactOf.width > 0)
-    drawCompactMaskExtraction(compactMaskProgram, quad, extracted, extraction, inputs.compactOf);
+  if (compactOf.width > 0)
+    drawCompactMaskExtraction(compactMaskProgram, quad, extracted, extraction, compactOf);
   else
     drawMaskExtraction(maskProgram, quad, extracted, extraction);
   drawBlur(blurProgram, quad, across, {extracted.texture(), {inputs.fieldTexel.x, 0.0f}, 0.0f});

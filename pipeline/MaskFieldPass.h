@@ -51,16 +51,15 @@ class MaskFieldPass : public PassUnit {
     float maskMode = 0.0f;
     float lumaKey = 0.12f;
     float smoothingFloor = 1.0f;  // blend floor of the temporal smoothing; 1 keeps no history
-    // The stabilised picture's full size when `input` is in the compact
-    // layout; 0 x 0 when `input` has the full layout.
-    Size compactOf;
   };
 
   bool ensure(int width, int height);
   // The extraction for the compact layout, built on first use; false for
   // good once it failed.
   bool ensureCompactProgram();
-  void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
+  // `compactOf`: the stabilised picture's full size when `inputs.input` is in
+  // the compact layout; 0 x 0 when it has the full layout.
+  void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Size compactOf = {});
   void release() override;
 
   GLuint maskField() const { return field.newest().texture(); }

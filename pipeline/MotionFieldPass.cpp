@@ -1,30 +1,64 @@
 #include "pipeline/MotionFieldPass.h"
 
+#include <string>
+
+#include "pipeline/ProgramText.h"
+
 namespace pipeline {
 
-void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                const MotionInputs& inputs) {
+namespace {
+
+// Both forms; `fullLayout` 0 x 0 for the full layout's program.
+void drawMotionFrom(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                    const MotionInputs& inputs, Size fullLayout) {
   ScopedTargetPass pass(program, out);
-  ScopedUnitTexture input(0, inputs.input);
-  ScopedUnitTexture previous(1, inputs.previous);
-  program.setInt("inputTexture", 0);
-  program.setInt("prevTex", 1);
+  ScopedUnitTexture input(kCurrentUnit, inputs.input);
+  ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
+  program.setInt("inputTexture", kCurrentUnit);
+  program.setInt("prevTex", kHistoryUnit);
   program.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
   program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
   program.setFloat("sens", inputs.sens);
   program.setFloat("decay", inputs.decay);
   program.setFloat("warm", inputs.warm);
+  if (fullLayout.width > 0)
+    program.setVec2("fullSize", static_cast<float>(fullLayout.width), static_cast<float>(fullLayout.height));
   quad.draw();
 }
 
-void MotionFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
+}  // namespace
+
+const char* compactMotionSource() {
+  static const std::string text =
+      insertAfterVersionLine(kMotionFS, std::string("#define MOTION_COMPACT 1\n") + kCompactStabLayoutFS);
+  return text.c_str();
+}
+
+void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                const MotionInputs& inputs) {
+  drawMotionFrom(program, quad, out, inputs, {});
+}
+
+void drawCompactMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                       const MotionInputs& inputs, Size fullLayout) {
+  drawMotionFrom(program, quad, out, inputs, fullLayout);
+}
+
+bool MotionFieldPass::ensureCompactProgram() {
+  return buildFieldProgramOnce(compactProgram, compactMotionSource(), compactBuildFailed);
+}
+
+void MotionFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Size compactOf) {
   // The history is from before the pause: comparing against it would read
   // every change since then as this frame's motion.
   if (!active) motion.clear();
   active = true;
-  drawMotion(program, quad, motion.next(),
-             {inputs.input, motion.newest().texture(), inputs.maxUV, inputs.fieldTexel, inputs.sens, inputs.decay,
-              motion.warmFlag()});
+  const MotionInputs motionInputs{inputs.input, motion.newest().texture(), inputs.maxUV, inputs.fieldTexel, inputs.sens,
+                                  inputs.decay, motion.warmFlag()};
+  if (compactOf.width > 0)
+    drawCompactMotion(compactProgram, quad, motion.next(), motionInputs, compactOf);
+  else
+    drawMotion(program, quad, motion.next(), motionInputs);
   motion.flip();
 }
 
@@ -35,8 +69,10 @@ void MotionFieldPass::pause() {
 
 void MotionFieldPass::release() {
   program.release();
+  compactProgram.release();
   motion.release();
   active = false;
+  compactBuildFailed = false;
 }
 
 }  // namespace pipeline

@@ -2,10 +2,12 @@
 // The motion field at field size: how much the picture changed, with a
 // decaying trail. Drawn only on frames where something reads it. Draw
 // contract as in MaskFieldPass.h.
+#include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/TemporalPair.h"
 
 extern const char kMotionFS[];
+extern const char kCompactStabLayoutFS[];
 
 namespace pipeline {
 
@@ -20,6 +22,13 @@ struct MotionInputs {
 };
 void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                 const MotionInputs& inputs);
+// The same from a stabilised picture in the compact layout, with the program
+// of compactMotionSource(); `fullLayout` is the size of the layout it stands for.
+void drawCompactMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                       const MotionInputs& inputs, Size fullLayout);
+
+// The motion pass's text for a stabilised picture in the compact layout.
+const char* compactMotionSource();
 
 class MotionFieldPass : public PassUnit {
  public:
@@ -32,9 +41,13 @@ class MotionFieldPass : public PassUnit {
   };
 
   bool ensure(int width, int height) { return motion.ensure(width, height, GL_RGBA16F); }
+  // The pass for the compact layout, built on first use; false for good once it failed.
+  bool ensureCompactProgram();
   // Draws this frame's field. The first draw after a pause starts afresh:
   // the trail from before is wiped and the warm-up restarts, as on a new field.
-  void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
+  // `compactOf`: the stabilised picture's full size when `inputs.input` is in
+  // the compact layout; 0 x 0 when it has the full layout.
+  void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Size compactOf = {});
   // A frame on which nothing reads the field: no draw. The warm-up still
   // runs down with the frames, as every field's does; it restarts on resuming.
   void pause();
@@ -43,9 +56,13 @@ class MotionFieldPass : public PassUnit {
   GLuint motionField() const { return motion.newest().texture(); }
 
   ffglex::ShaderProgram program{"motion"};
+  ffglex::ShaderProgram compactProgram{"motion, compact input"};
   TemporalPair motion;
   // Drew on the last frame.
   bool active = false;
+
+ private:
+  bool compactBuildFailed = false;
 };
 
 }  // namespace pipeline

@@ -13,6 +13,12 @@ uniform float sens;              // 0..1, higher notices smaller changes
 uniform float decay;             // trail kept per frame
 uniform float warm;              // 0 while the previous field holds nothing real
 
+#ifdef MOTION_COMPACT
+// inputTexture holds the stabilised picture in the compact layout
+// (kCompactStabLayoutFS); the taps are placed as on the full one.
+uniform vec2 fullSize;  // texels of the full layout
+#endif
+
 const vec3 kLuma601 = vec3(0.299, 0.587, 0.114);
 
 // A float input may carry NaN or infinity; such a value reads as 0 so it
@@ -23,9 +29,16 @@ vec4 finiteOrZero(vec4 v)
     return mix(v, vec4(0.0), equal(floatBitsToUint(v) & 0x7f800000u, uvec4(0x7f800000u)));
 }
 
-float lumaAt(vec2 q)
+// `tap` 0 to 3: which corner of the supersample q is, lower x first.
+float lumaAt(vec2 q, int tap)
 {
-    return dot(finiteOrZero(texture(inputTexture, clamp(q, 0.0, 1.0) * maxUV)).rgb, kLuma601);
+#ifdef MOTION_COMPACT
+    vec2 at = compactTapUV(clamp(q, 0.0, 1.0) * maxUV, ivec2(gl_FragCoord.xy), ivec2(tap & 1, tap >> 1), fieldTexel,
+                           maxUV, fullSize, vec2(textureSize(inputTexture, 0)));
+#else
+    vec2 at = clamp(q, 0.0, 1.0) * maxUV;
+#endif
+    return dot(finiteOrZero(texture(inputTexture, at)).rgb, kLuma601);
 }
 
 vec4 previousAt(vec2 q) { return finiteOrZero(texture(prevTex, q)); }
@@ -34,8 +47,8 @@ void main()
 {
     // 2 x 2 supersample inside the field texel, so thin features still count.
     vec2 o = fieldTexel * 0.25;
-    float Lc = 0.25 * (lumaAt(uv + vec2(-o.x, -o.y)) + lumaAt(uv + vec2(o.x, -o.y))
-                     + lumaAt(uv + vec2(-o.x, o.y)) + lumaAt(uv + vec2(o.x, o.y)));
+    float Lc = 0.25 * (lumaAt(uv + vec2(-o.x, -o.y), 0) + lumaAt(uv + vec2(o.x, -o.y), 1)
+                     + lumaAt(uv + vec2(-o.x, o.y), 2) + lumaAt(uv + vec2(o.x, o.y), 3));
 
     vec4 p = previousAt(uv);
     // Held to the control's range: beyond sensitivity 1.2 the ramp's edges would cross.

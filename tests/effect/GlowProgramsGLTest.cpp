@@ -109,11 +109,12 @@ TEST_F(GlowProgramsGL, AutoDebrisDrawsWithTheLightMaterial) {
 }
 
 // Over four field widths of input, at the defaults, the stabilisation keeps
-// only the texels the mask reads (its compact layout, no full-size targets).
-// A frame whose effect reads the whole picture (Mix, motion reveal) or whose
-// debris reads the motion field takes the full layout; a narrower input
-// keeps it too, as the compact layout would not be smaller.
-TEST_F(GlowProgramsGL, StabilisationTakesTheCompactLayoutOnlyWhenTheMaskAloneReadsIt) {
+// only the texels the mask reads (its compact layout, no full-size targets);
+// debris, whose motion field takes the same taps, keeps it too. A frame whose
+// effect reads the whole picture (Mix, motion reveal, Studio_3D) takes the
+// full layout; a narrower input keeps it too, as the compact layout would not
+// be smaller.
+TEST_F(GlowProgramsGL, StabilisationTakesTheCompactLayoutOnlyWhenTheFieldsAloneReadIt) {
   struct Step {
     int width;
     std::vector<std::pair<const char*, float>> settings;
@@ -124,7 +125,7 @@ TEST_F(GlowProgramsGL, StabilisationTakesTheCompactLayoutOnlyWhenTheMaskAloneRea
       {2880, {{"Mix", 0.5f}}, false},
       {2880, {{"Mix", 1.0f}}, true},
       {2880, {{"Motion_Mode", 1.0f}}, false},
-      {2880, {{"Motion_Mode", 0.0f}, {"Material", 1.0f}, {"Debris", 1.0f}}, false},
+      {2880, {{"Motion_Mode", 0.0f}, {"Material", 1.0f}, {"Debris", 1.0f}}, true},
       {2880, {{"Debris", 0.0f}, {"Studio_3D", 0.5f}}, false},
       {2880, {{"Studio_3D", 0.0f}}, true},
       {960, {}, false},

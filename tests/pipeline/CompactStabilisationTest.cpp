@@ -1,5 +1,5 @@
 // The stabilisation in the compact layout against the full layout: the mask
-// extraction reading each must give the same field, frame after frame, for
+// extraction and the motion pass reading each must give the same fields, frame after frame, for
 // inputs at four and eight texels per field texel, at ratios that are not
 // whole, with a padded input texture, with a stabilised picture smaller than
 // the input (render scale) and below four texels per field texel; when the
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pipeline/FrameDecisions.h"
+#include "pipeline/MotionFieldPass.h"
 #include "tests/pipeline/MaskFieldFixture.h"
 
 namespace maskfieldtest {
@@ -60,12 +61,34 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
       ASSERT_TRUE(pipeline::buildFieldProgram(pass->program, kStabFS));
     ASSERT_TRUE(switchingPass.ensureCompactProgram());
     ASSERT_TRUE(maskPass.ensureCompactProgram());
+    ASSERT_TRUE(pipeline::buildFieldProgram(motionPass.program, kMotionFS));
+    ASSERT_TRUE(motionPass.ensureCompactProgram());
   }
   void TearDown() override {
     fullPass.release();
     switchingPass.release();
     maskPass.release();
+    motionPass.release();
     MaskFieldFixture::TearDown();
+  }
+
+  // One motion draw against a flat previous field: this frame's luma lands in b.
+  Picture motionFrom(const pipeline::StabilisationPass& pass, bool compact, const LayoutCase& c) {
+    const ffglex::RenderTarget& previous = makeTarget(c.field.width, c.field.height);
+    fill(previous, {0.3f, 0.0f, 0.5f, 1.0f});
+    const ffglex::RenderTarget& out = makeTarget(c.field.width, c.field.height);
+    const pipeline::MotionInputs inputs{compact ? pass.compact.newest().texture() : pass.stab.newest().texture(),
+                                        previous.texture(),
+                                        maxUV(c),
+                                        fieldTexel(c),
+                                        0.5f,
+                                        0.9f,
+                                        1.0f};
+    if (compact)
+      pipeline::drawCompactMotion(motionPass.compactProgram, quad, out, inputs, c.full);
+    else
+      pipeline::drawMotion(motionPass.program, quad, out, inputs);
+    return read(out);
   }
 
   Picture extractFull(const LayoutCase& c) {
@@ -98,6 +121,7 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
   pipeline::StabilisationPass fullPass;
   pipeline::StabilisationPass switchingPass;
   pipeline::MaskFieldPass maskPass;
+  pipeline::MotionFieldPass motionPass;
 };
 
 // Largest difference of any channel of any texel.
@@ -145,8 +169,10 @@ TEST_P(CompactStabilisation, MaskFieldMatchesTheFullLayoutAcrossTheSwitch) {
     const Picture actual = extractFrom(switchingPass, c);
     // Both read the same texels with the same weights; only the sampler's
     // rounding of a weight may differ.
-    const float largest = largestDifference(expected, actual);
-    EXPECT_LE(largest, 1.0f / 255.0f);
+    EXPECT_LE(largestDifference(expected, actual), 1.0f / 255.0f);
+    // The motion field takes its taps where the mask does.
+    EXPECT_LE(largestDifference(motionFrom(fullPass, false, c), motionFrom(switchingPass, frame >= 2, c)),
+              1.0f / 255.0f);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 }
