@@ -10,6 +10,7 @@
 #include "hostkit/InputTexture.h"
 #include "hostkit/OutputTarget.h"
 #include "pipeline/DebrisMaterials.h"
+#include "tests/instance/support/GLObjectCensus.h"
 #include "tests/support/GLTest.h"
 
 namespace {
@@ -110,7 +111,8 @@ TEST_F(GlowProgramsGL, AutoDebrisDrawsWithTheLightMaterial) {
 
 // Over four field widths of input, at the defaults, the stabilisation keeps
 // only the texels the mask reads (its compact layout, no full-size targets);
-// debris, whose motion field takes the same taps, keeps it too. A frame whose
+// debris, whose motion field takes the same taps, keeps it too, and steady
+// frames of it make no GL object. A frame whose
 // effect reads the whole picture (Mix, motion reveal, Studio_3D) takes the
 // full layout; a narrower input keeps it too, as the compact layout would not
 // be smaller.
@@ -159,6 +161,20 @@ TEST_F(GlowProgramsGL, StabilisationTakesTheCompactLayoutOnlyWhenTheFieldsAloneR
       if (frame == 1) {
         EXPECT_EQ(effect.stabilisation().stab.exists(), !step.compact);
       }
+    }
+    // Steady compact frames, debris drawing, make no GL object.
+    if (width == 2880) {
+      effect.set("Material", 1.0f);
+      effect.set("Debris", 1.0f);
+      instancetest::GLObjectCensus before;
+      for (int steady = 0; steady < 6; ++steady) {
+        if (steady == 3) before = instancetest::GLObjectCensus::take();
+        effect.SetHostTime(frame++ / 60.0);
+        output.bindAsHostOutput();
+        ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
+        EXPECT_TRUE(effect.stabilisation().lastCompact);
+      }
+      EXPECT_EQ(instancetest::GLObjectCensus::take().addedSince(before), "");
     }
     output.release();
     input.release();
