@@ -56,9 +56,10 @@ Size fieldSizeFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight, int
 
 bool bigOutput(bool useGenericInertia, Size scaled);
 
-// The mask extraction reads two bilinear taps per field texel along each
-// axis, so it needs four texels of the stabilised picture per field texel and
-// axis. Kept in that compact layout, the stabilisation computes only those.
+// The mask and motion fields read two bilinear taps per field texel along
+// each axis, so they need four texels of the stabilised picture per field
+// texel and axis. Kept in that compact layout, the stabilisation computes only
+// those.
 constexpr int kCompactTexelsPerField = 4;
 Size compactStabSize(Size field);
 // The compact layout fits the driver and holds at most three quarters of the

@@ -2,13 +2,15 @@
 // Edge stabilisation of the input: each texel blends with the previous
 // stabilised frame, faint texels more strongly, so the keyed edge stops
 // flickering. Its targets keep the input's hardware layout, so every later
-// pass samples the stabilised picture through maxUV like the host texture.
+// pass samples the stabilised picture through maxUV like the host texture;
+// when only the mask and motion fields read it, a compact layout holds just
+// the texels their taps reach.
 #include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/TemporalPair.h"
 
 extern const char kStabFS[];
-extern const char kCompactStabLayoutFS[];  // where the mask extraction's taps land
+extern const char kCompactStabLayoutFS[];  // where the fields' taps land
 
 namespace pipeline {
 
@@ -20,7 +22,7 @@ void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& q
                        const BlendWithHistoryInputs& inputs);
 
 // The stabilisation's text for the compact layout: the same blend, computed
-// only at the texels the mask extraction reads.
+// only at the texels the mask and motion fields read.
 const char* compactStabilisationSource();
 
 class StabilisationPass : public PassUnit {
@@ -29,7 +31,7 @@ class StabilisationPass : public PassUnit {
     GLuint hostInput = 0;
     float amin = 1.0f;
   };
-  // The compact layout also needs where the mask extraction's taps land.
+  // The compact layout also needs where the fields' taps land.
   struct CompactInputs {
     GLuint hostInput = 0;
     float amin = 1.0f;
@@ -47,7 +49,7 @@ class StabilisationPass : public PassUnit {
   bool ensureCompactProgram();
   // The compact program and targets at compactStabSize() of the field.
   bool ensureCompact(Size field);
-  // Stabilises only the texels the mask extraction reads; the result is
+  // Stabilises only the texels the mask and motion fields read; the result is
   // compact.newest(). The history carries over from the full layout on the
   // first compact frame; going back to the full layout restarts its warm-up.
   void drawCompact(ffglex::FullscreenQuad& quad, const CompactInputs& inputs);

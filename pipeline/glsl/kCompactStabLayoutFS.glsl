@@ -1,8 +1,9 @@
 // The compact layout of the stabilised picture: per field texel and axis,
-// four texels, the bilinear pairs of the mask extraction's lower tap (slots 0
-// and 1) and upper tap (slots 2 and 3). The compact stabilisation and the
-// mask extraction that reads it both place the taps with these functions, so
-// they agree on which texel each slot holds.
+// four texels, the bilinear pairs of the lower tap (slots 0 and 1) and the
+// upper tap (slots 2 and 3) of the 2 x 2 supersample that the mask extraction
+// and the motion pass take. The compact stabilisation and the passes that read
+// it all place the taps with these functions, so they agree on which texel
+// each slot holds.
 
 // Where tap `upper` (0 lower, 1 upper) of field texel `fieldIndex` lands, in
 // texels of the full layout along one axis: the coordinate a sampler of the
