@@ -11,7 +11,7 @@ uniform float amin;              // blend floor for small changes (1 = no smooth
 uniform float warm;              // > 0.5 once prevTex holds a valid frame
 
 #ifdef STAB_COMPACT
-// Only the texels the mask extraction reads (kCompactStabLayoutFS).
+// Only the texels the mask and motion fields read (kCompactStabLayoutFS).
 uniform vec2 fieldTexel;  // size of one field texel in uv
 uniform vec2 maxUV;       // visible part of the input's hardware texture
 uniform vec2 fullSize;    // texels of the full layout this one stands for
