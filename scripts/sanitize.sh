@@ -31,7 +31,12 @@ cmake --build "$build" -j"$(nproc)" --target vyxhost VyxGlowFigures
 # the log is searched as well, for a report in a child process whose status
 # a parent may have turned into one of its own.
 sanitizer_status=86
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:exitcode=${sanitizer_status}:detect_leaks=1:strict_init_order=1"
+# intercept_tls_get_addr=0: this toolchain's LeakSanitizer can crash ("Tracer
+# caught signal 11") while it walks the dynamic TLS blocks of libraries loaded
+# and unloaded at run time (the plug-in, the GL driver), depending on where
+# they happen to lie. Without those blocks it still scans the heap, the stacks
+# and static TLS, and still reports a block the plug-in loses.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:exitcode=${sanitizer_status}:detect_leaks=1:strict_init_order=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=0:exitcode=${sanitizer_status}:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 
