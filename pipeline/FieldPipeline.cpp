@@ -31,6 +31,10 @@ void FieldPipeline::release() {
 void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput, bool compactStab) {
   // The input (the host's or the stabilised copy) and the reveal history are
   // 8-bit; the analysis fields are half floats.
+  // Frames at full render scale stabilise texel for texel, scaled ones resample.
+  if (stabPass.ensureTexelProgram()) {
+    warm.draw(stabPass.texelProgram, quad, GL_RGBA8, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA8}});
+  }
   warm.draw(stabPass.program, quad, GL_RGBA8, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA8}});
   warm.draw(maskPass.maskProgram, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}});
   if (compactStab && stabPass.ensureCompactProgram() && maskPass.ensureCompactProgram()) {

@@ -160,7 +160,9 @@ class FrameDriver {
     reveal.active = revealOn;
 
     const Size stabSize = stabilisedSize();
-    if (!revealOn && compactStabUsable(stabSize)) {
+    const bool texelForTexel = static_cast<std::uint32_t>(stabSize.width) == input->hardwareWidth &&
+                               static_cast<std::uint32_t>(stabSize.height) == input->hardwareHeight;
+    if (!revealOn && texelForTexel && compactStabUsable(stabSize)) {
       stab.drawCompact(quad, {hostInput, amin, fieldTexel, maxUV, stabSize});
       // Only the mask and motion fields read it; every other reader would
       // find the host's picture, and none reads it this frame.
@@ -170,7 +172,7 @@ class FrameDriver {
     }
     if (!stab.ensure(stabSize.width, stabSize.height)) return;
     const bool historyRuns = revealOn && reveal.ensure(stabSize.width, stabSize.height);
-    stab.draw(quad, {hostInput, amin});
+    stab.draw(quad, {hostInput, amin, texelForTexel});
     currentInput = stab.stab.newest().texture();
     fieldInput = currentInput;
     if (historyRuns) {

@@ -12,6 +12,11 @@ const char* compactStabilisationSource() {
   return text.c_str();
 }
 
+const char* texelForTexelStabilisationSource() {
+  static const std::string text = insertAfterVersionLine(kStabFS, "#define STAB_TEXEL_FOR_TEXEL 1\n");
+  return text.c_str();
+}
+
 void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                        const BlendWithHistoryInputs& inputs) {
   ScopedTargetPass pass(program, out);
@@ -28,9 +33,14 @@ void StabilisationPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs)
   // The full layout's history stopped when the compact one took over.
   if (lastCompact) stab.restartWarmUp();
   lastCompact = false;
-  drawStabilisation(program, quad, stab.next(),
+  ffglex::ShaderProgram& drawing = inputs.texelForTexel && ensureTexelProgram() ? texelProgram : program;
+  drawStabilisation(drawing, quad, stab.next(),
                     {inputs.hostInput, stab.newest().texture(), inputs.amin, stab.warmFlag()});
   stab.flip();
+}
+
+bool StabilisationPass::ensureTexelProgram() {
+  return buildFieldProgramOnce(texelProgram, texelForTexelStabilisationSource(), texelBuildFailed);
 }
 
 bool StabilisationPass::ensureCompactProgram() {
@@ -79,11 +89,13 @@ void StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const CompactI
 
 void StabilisationPass::release() {
   program.release();
+  texelProgram.release();
   stab.release();
   compactProgram.release();
   compact.release();
   active = false;
   lastCompact = false;
+  texelBuildFailed = false;
   compactBuildFailed = false;
 }
 

@@ -22,14 +22,20 @@ void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& q
                        const BlendWithHistoryInputs& inputs);
 
 // The stabilisation's text for the compact layout: the same blend, computed
-// only at the texels the mask and motion fields read.
+// only at the texels the mask and motion fields read, from an input of the
+// full layout's size.
 const char* compactStabilisationSource();
+// The same blend texel for texel, for an input of the stabilised picture's own
+// size: fetches instead of filtered reads, which give the same texels there.
+const char* texelForTexelStabilisationSource();
 
 class StabilisationPass : public PassUnit {
  public:
   struct Inputs {
     GLuint hostInput = 0;
     float amin = 1.0f;
+    // The input has the targets' size (texelProgram draws when it is ready).
+    bool texelForTexel = false;
   };
   // The compact layout also needs where the fields' taps land.
   struct CompactInputs {
@@ -45,6 +51,8 @@ class StabilisationPass : public PassUnit {
   // Stabilises the host input; the result is stab.newest().
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
 
+  // The texel-for-texel program, built on first use; false for good once it failed.
+  bool ensureTexelProgram();
   // The compact program, built on first use; false for good once it failed.
   bool ensureCompactProgram();
   // The compact program and targets at compactStabSize() of the field.
@@ -56,6 +64,7 @@ class StabilisationPass : public PassUnit {
   void release() override;
 
   ffglex::ShaderProgram program{"stabilisation"};
+  ffglex::ShaderProgram texelProgram{"stabilisation, texel for texel"};
   TemporalPair stab;
   ffglex::ShaderProgram compactProgram{"stabilisation, compact"};
   TemporalPair compact;
@@ -65,6 +74,7 @@ class StabilisationPass : public PassUnit {
   bool lastCompact = false;
 
  private:
+  bool texelBuildFailed = false;
   bool compactBuildFailed = false;
   // What the compact history's texels stand for.
   Size compactFullSize;

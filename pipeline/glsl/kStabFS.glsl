@@ -14,7 +14,7 @@ uniform float warm;              // > 0.5 once prevTex holds a valid frame
 // Only the texels the mask and motion fields read (kCompactStabLayoutFS).
 uniform vec2 fieldTexel;  // size of one field texel in uv
 uniform vec2 maxUV;       // visible part of the input's hardware texture
-uniform vec2 fullSize;    // texels of the full layout this one stands for
+uniform vec2 fullSize;    // texels of the full layout this one stands for, the input's size
 uniform float prevFull;   // > 0.5 on the first compact frame: prevTex still has the full layout
 #endif
 
@@ -28,11 +28,16 @@ vec4 finiteOrZero(vec4 v)
 
 void main()
 {
+    // When the input has the stabilised picture's size (no render scale, no
+    // size limit), texel for texel: a fetch, with no filtering to pay for.
 #ifdef STAB_COMPACT
     ivec2 slot = ivec2(gl_FragCoord.xy);
     ivec2 source = compactSourceTexel(slot, fieldTexel, maxUV, fullSize);
-    vec4 c = finiteOrZero(texture(inputTexture, (vec2(source) + 0.5) / fullSize));
+    vec4 c = finiteOrZero(texelFetch(inputTexture, source, 0));
     vec4 p = finiteOrZero(texelFetch(prevTex, prevFull > 0.5 ? source : slot, 0));
+#elif defined(STAB_TEXEL_FOR_TEXEL)
+    vec4 c = finiteOrZero(texelFetch(inputTexture, ivec2(gl_FragCoord.xy), 0));
+    vec4 p = finiteOrZero(texelFetch(prevTex, ivec2(gl_FragCoord.xy), 0));
 #else
     vec4 c = finiteOrZero(texture(inputTexture, uv));
     vec4 p = finiteOrZero(texture(prevTex, uv));

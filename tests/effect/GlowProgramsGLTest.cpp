@@ -32,6 +32,7 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
         {"blit", &fields.blitPass.program},
         {"physicsGradients", &fields.physicsPass.gradientProgram},
         {"physicsOneDraw", &fields.physicsPass.oneDrawProgram},
+        {"stabTexelForTexel", &fields.stabPass.texelProgram},
     };
     std::vector<std::string> built;
     for (const auto& [name, program] : programs) {
@@ -52,9 +53,10 @@ TEST_F(GlowProgramsGL, SetUpBuildsTheMainProgramAndTheAnalysisProgramsInOrder) {
   GlowProgramsProbe effect;
   ASSERT_EQ(effect.SetUpGL(HostViewport{0, 0, 16, 16}), FF_SUCCESS);
   EXPECT_TRUE(effect.mainReady());
-  EXPECT_EQ(effect.builtPrograms(), (std::vector<std::string>{"mask", "blur", "motion", "physics", "stab", "maskSmooth",
-                                                              "inertia", "physicsGradients", "physicsOneDraw"}));
-  EXPECT_EQ(ffglex::programRegistrySize(), registryBefore + 10);
+  EXPECT_EQ(effect.builtPrograms(),
+            (std::vector<std::string>{"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia",
+                                      "physicsGradients", "physicsOneDraw", "stabTexelForTexel"}));
+  EXPECT_EQ(ffglex::programRegistrySize(), registryBefore + 11);
 
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(effect.ReleaseGL(), FF_SUCCESS);

@@ -43,6 +43,8 @@ Names builtPrograms(const pipeline::FieldPipeline& fields) {
       // The physics field's one-draw form, built by the warm-up draws that end InitEffect.
       {"physicsGradients", &fields.physicsPass.gradientProgram},
       {"physicsOneDraw", &fields.physicsPass.oneDrawProgram},
+      // The stabilisation for inputs of its own size, built by the warm-up too.
+      {"stabTexelForTexel", &fields.stabPass.texelProgram},
   };
   Names built;
   for (const auto& [name, program] : programs) {
@@ -86,29 +88,31 @@ std::vector<BuildCase> buildCases() {
   return {
       {"plain",
        plain,
-       {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia", "physicsGradients", "physicsOneDraw"}},
+       {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia", "physicsGradients", "physicsOneDraw",
+        "stabTexelForTexel"}},
       {"history",
        history,
        {"mask", "blur", "motion", "echo", "physics", "stab", "maskSmooth", "inertia", "physicsGradients",
-        "physicsOneDraw"}},
+        "physicsOneDraw", "stabTexelForTexel"}},
       {"pre",
        pre,
        {"mask", "blur", "motion", "pre", "physics", "stab", "maskSmooth", "inertia", "physicsGradients",
-        "physicsOneDraw"}},
+        "physicsOneDraw", "stabTexelForTexel"}},
       {"state",
        state,
        {"mask", "blur", "motion", "state", "physics", "stab", "maskSmooth", "inertia", "physicsGradients",
-        "physicsOneDraw"}},
+        "physicsOneDraw", "stabTexelForTexel"}},
       {"allServices",
        allPassesConfig(),
        {"mask", "blur", "motion", "state", "pre", "echo", "physics", "stab", "maskSmooth", "inertia",
-        "physicsGradients", "physicsOneDraw"}},
+        "physicsGradients", "physicsOneDraw", "stabTexelForTexel"}},
       {"ownInertia",
        ownInertia,
-       {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "physicsGradients", "physicsOneDraw"}},
+       {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "physicsGradients", "physicsOneDraw",
+        "stabTexelForTexel"}},
       {"ownInertiaAndMotionSens",
        ownInertiaAndMotion,
-       {"mask", "blur", "physics", "stab", "maskSmooth", "physicsGradients", "physicsOneDraw"}},
+       {"mask", "blur", "physics", "stab", "maskSmooth", "physicsGradients", "physicsOneDraw", "stabTexelForTexel"}},
   };
 }
 

@@ -1,8 +1,8 @@
-// The stabilisation in the compact layout against the full layout: the mask
-// extraction and the motion pass reading each must give the same fields, frame after frame, for
-// inputs at four and eight texels per field texel, at ratios that are not
-// whole, with a padded input texture, with a stabilised picture smaller than
-// the input (render scale) and below four texels per field texel; when the
+// The stabilisation texel for texel and in the compact layout against the
+// full layout read through the sampler: the mask extraction and the motion
+// pass reading each must give the same fields, frame after frame, for inputs
+// at four and eight texels per field texel, at ratios that are not whole,
+// with a padded input texture and below four texels per field texel; when the
 // compact layout takes over from the full one it carries the history on.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,6 @@ const LayoutCase kLayoutCases[] = {
     {"FourTexelsPerFieldTexel", {1920, 64}, {1920, 64}, {1920, 64}, {480, 16}},
     {"EightTexelsPerFieldTexel", {3840, 128}, {3840, 128}, {3840, 128}, {480, 16}},
     {"PaddedInputAtAnUnevenRatio", {2560, 128}, {2500, 97}, {2560, 128}, {480, 19}},
-    {"StabilisedBelowTheInputSize", {2600, 140}, {2600, 140}, {1300, 70}, {480, 26}},
     {"FewerThanFourTexelsPerFieldTexel", {1000, 40}, {1000, 40}, {1000, 40}, {480, 19}},
 };
 
@@ -59,6 +58,7 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
     if (HasFatalFailure()) return;
     for (pipeline::StabilisationPass* pass : {&fullPass, &switchingPass})
       ASSERT_TRUE(pipeline::buildFieldProgram(pass->program, kStabFS));
+    ASSERT_TRUE(switchingPass.ensureTexelProgram());
     ASSERT_TRUE(switchingPass.ensureCompactProgram());
     ASSERT_TRUE(maskPass.ensureCompactProgram());
     ASSERT_TRUE(pipeline::buildFieldProgram(motionPass.program, kMotionFS));
@@ -138,9 +138,10 @@ float largestDifference(const Picture& a, const Picture& b) {
   return largest;
 }
 
-// Frames 0 and 1 both run the full layout; from frame 2 one pass switches to
-// the compact layout (its first frame reads the full layout's history), and
-// both are followed through the mask extraction. Small alpha changes are
+// The reference pass reads the input filtered at texel centres. The other
+// runs the full layout texel for texel on frames 0 and 1 and switches to the
+// compact layout from frame 2 (its first frame reads the full layout's
+// history); both are followed through the mask extraction. Small alpha changes are
 // blended with the history (amin 0.3), so a lost or misplaced history shows.
 TEST_P(CompactStabilisation, MaskFieldMatchesTheFullLayoutAcrossTheSwitch) {
   const LayoutCase& c = GetParam();
@@ -159,9 +160,9 @@ TEST_P(CompactStabilisation, MaskFieldMatchesTheFullLayoutAcrossTheSwitch) {
       bytes[i] = static_cast<unsigned char>(std::min(255, bytes[i] + step));
     }
     const GLuint input = uploadBytes(c.hardware.width, c.hardware.height, bytes);
-    fullPass.draw(quad, {input, 0.3f});
+    fullPass.draw(quad, {input, 0.3f, false});
     if (frame < 2)
-      switchingPass.draw(quad, {input, 0.3f});
+      switchingPass.draw(quad, {input, 0.3f, true});
     else
       switchingPass.drawCompact(quad, {input, 0.3f, fieldTexel(c), maxUV(c), c.full});
     ASSERT_EQ(switchingPass.lastCompact, frame >= 2);
@@ -196,7 +197,7 @@ TEST_P(CompactStabilisation, AnInputOfAnotherSizeRestartsTheCompactHistory) {
   switchingPass.drawCompact(quad, {input, 0.3f, fieldTexel(wider), maxUV(wider), wider.full});
   // A pass without history takes the new picture as it is.
   ASSERT_TRUE(fullPass.ensure(wider.full.width, wider.full.height));
-  fullPass.draw(quad, {input, 0.3f});
+  fullPass.draw(quad, {input, 0.3f, false});
   const ffglex::RenderTarget& expected = makeTarget(wider.field.width, wider.field.height);
   pipeline::drawMaskExtraction(maskProgram, quad, expected,
                                {fullPass.stab.newest().texture(), maxUV(wider), fieldTexel(wider), 0.0f, 0.12f});
