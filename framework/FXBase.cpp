@@ -200,8 +200,13 @@ FFResult FXBase::InitEffect() {
   if (!fields.build(switches, {}, effectPasses)) return FF_FAIL;
   // The compile a driver may leave for the first draw lands here, where
   // hosts expect loading work, instead of stalling the first frame.
-  pipeline::warmUpPrograms(fields, mainProgram, quad, BigOutputFor(setUpViewport), setUpViewport.width,
-                           setUpViewport.height);
+  pipeline::WarmUpOutput output;
+  output.width = setUpViewport.width;
+  output.height = setUpViewport.height;
+  output.big = BigOutputFor(setUpViewport);
+  output.scaled = pipeline::isScaledDown(pipeline::renderScale(
+      ReadFrameParams().renderScale, static_cast<int>(setUpViewport.width), static_cast<int>(setUpViewport.height)));
+  pipeline::warmUpPrograms(fields, mainProgram, quad, output);
   // Making and clearing the fields is a large part of a first frame at small sizes.
   pipeline::prepareFieldTargets(fields, setUpViewport.width, setUpViewport.height);
   return FF_SUCCESS;

@@ -28,16 +28,17 @@ void FieldPipeline::release() {
   fieldWidth = fieldHeight = 0;
 }
 
-void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput, bool compactStab) {
+void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, const FieldWarmUp& output) {
   // The input (the host's or the stabilised copy) and the reveal history are
   // 8-bit; the analysis fields are half floats.
   // Frames at full render scale stabilise texel for texel, scaled ones resample.
-  if (stabPass.ensureTexelProgram()) {
+  if (output.resamplingStab || !stabPass.ensureTexelProgram()) {
+    warm.draw(stabPass.program, quad, GL_RGBA8, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA8}});
+  } else {
     warm.draw(stabPass.texelProgram, quad, GL_RGBA8, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA8}});
   }
-  warm.draw(stabPass.program, quad, GL_RGBA8, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA8}});
   warm.draw(maskPass.maskProgram, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}});
-  if (compactStab && stabPass.ensureCompactProgram() && maskPass.ensureCompactProgram()) {
+  if (output.compactStab && stabPass.ensureCompactProgram() && maskPass.ensureCompactProgram()) {
     warm.draw(stabPass.compactProgram, quad, GL_RGBA8, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA8}});
     warm.draw(maskPass.compactMaskProgram, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}});
   }
@@ -46,7 +47,7 @@ void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bo
   // Without an effect that reads it, the motion field waits for debris.
   if (switches.motionField && switches.effectReadsMotion) {
     warm.draw(motionPass.program, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA16F}});
-    if (compactStab && motionPass.ensureCompactProgram()) {
+    if (output.compactStab && motionPass.ensureCompactProgram()) {
       warm.draw(motionPass.compactProgram, quad, GL_RGBA16F, {{"inputTexture", GL_RGBA8}, {"prevTex", GL_RGBA16F}});
     }
   }
@@ -61,7 +62,8 @@ void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bo
               {{"fieldTex", GL_RGBA16F}, {"physTex", GL_RGBA16F}, {"physVTex", GL_RGBA16F}});
   }
   // The once-per-frame low-pass runs for big outputs only.
-  if (switches.genericInertia && bigOutput) warm.draw(inertiaPass.program, quad, GL_RGBA16F, {{"physTex", GL_RGBA16F}});
+  if (switches.genericInertia && output.bigOutput)
+    warm.draw(inertiaPass.program, quad, GL_RGBA16F, {{"physTex", GL_RGBA16F}});
 }
 
 bool FieldPipeline::ensureFieldTargets(int width, int height) {

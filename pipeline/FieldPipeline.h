@@ -62,6 +62,13 @@ struct EffectPassSources {
   std::string stateFragment;
 };
 
+// What the first frames of an output will run, as far as the field passes differ.
+struct FieldWarmUp {
+  bool bigOutput = false;       // the inertia low-pass runs once per frame
+  bool resamplingStab = false;  // the stabilisation resamples (render scale, size limit)
+  bool compactStab = false;     // the output is large enough for the compact stabilisation
+};
+
 struct FieldPipeline {
   // The programs the switches ask for, in a fixed order, stopping at the
   // first that fails to build. The reveal history and the blit are built on
@@ -76,8 +83,7 @@ struct FieldPipeline {
   bool ensureFieldTargets(int width, int height);
   // One warm-up draw of each built program a frame of this output runs
   // (ProgramWarmUp.h), with the formats the frame reads and writes.
-  // `compactStab`: the output is large enough for the compact stabilisation.
-  void warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, bool bigOutput, bool compactStab);
+  void warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, const FieldWarmUp& output);
 
   std::array<PassUnit*, 12> passes() {
     return {&stabPass, &revealPass, &maskPass,  &motionPass, &physicsPass, &inertiaPass,

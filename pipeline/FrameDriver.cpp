@@ -519,16 +519,21 @@ void prepareFieldTargets(FieldPipeline& fields, std::uint32_t viewportWidth, std
 }
 
 void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, ffglex::FullscreenQuad& quad,
-                    bool bigOutput, std::uint32_t viewportWidth, std::uint32_t viewportHeight) {
+                    const WarmUpOutput& output) {
   // The passes' own state (blending off and the rest), as in a frame.
   const ffglex::ScopedPassState passState;
   ProgramWarmUp warm;
   const int maxSize = fields.maxTextureSize > 0 ? fields.maxTextureSize : kFallbackMaxTextureSize;
-  const Size viewport{static_cast<int>(std::min<std::uint32_t>(viewportWidth, maxSize)),
-                      static_cast<int>(std::min<std::uint32_t>(viewportHeight, maxSize))};
-  const bool compactStab = viewportWidth > 0 && viewportHeight > 0 &&
-                           compactStabPays(fieldSizeFor(viewportWidth, viewportHeight, maxSize), viewport, maxSize);
-  fields.warmUp(quad, warm, bigOutput, compactStab);
+  const Size viewport{static_cast<int>(std::min<std::uint32_t>(output.width, maxSize)),
+                      static_cast<int>(std::min<std::uint32_t>(output.height, maxSize))};
+  FieldWarmUp fieldWarmUp;
+  fieldWarmUp.bigOutput = output.big;
+  // A scaled frame, or an input above the driver's largest texture, resamples.
+  fieldWarmUp.resamplingStab = output.scaled || viewport.width != static_cast<int>(output.width) ||
+                               viewport.height != static_cast<int>(output.height);
+  fieldWarmUp.compactStab = !fieldWarmUp.resamplingStab && output.width > 0 && output.height > 0 &&
+                            compactStabPays(fieldSizeFor(output.width, output.height, maxSize), viewport, maxSize);
+  fields.warmUp(quad, warm, fieldWarmUp);
   // The main pass's samplers as drawMainPass binds them; its target (the
   // host's framebuffer, the scaled or the debris picture) is 8-bit.
   warm.draw(mainProgram, quad, GL_RGBA8,

@@ -61,9 +61,14 @@ void prepareFieldTargets(FieldPipeline& fields, std::uint32_t viewportWidth, std
 // first frames of this output run (the field passes' and `mainProgram`), so
 // that a driver compiling at first draw does it now (ProgramWarmUp.h). The
 // GL state is as before afterwards; nothing of it is kept.
-// `viewportWidth` x `viewportHeight`: the plug-in viewport the instance was
-// given, standing in for the input's size.
+struct WarmUpOutput {
+  // The plug-in viewport the instance was given, standing in for the input's size.
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool big = false;     // bigOutput() of its scaled size
+  bool scaled = false;  // the render scale is below full size
+};
 void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, ffglex::FullscreenQuad& quad,
-                    bool bigOutput, std::uint32_t viewportWidth, std::uint32_t viewportHeight);
+                    const WarmUpOutput& output);
 
 }  // namespace pipeline
