@@ -27,6 +27,7 @@ namespace {
 
 using codevalues::addressResult;
 using codevalues::floatResult;
+using codevalues::lowWord;
 using codevalues::recordFrom;
 
 constexpr std::uint32_t kParameterCount = 24;
@@ -89,7 +90,7 @@ FFResult copyGroup(const StringBufferRecord* record) {
 }
 
 FFResult answerWithoutInstance(std::uint32_t code, std::uint64_t input) {
-  const auto index = static_cast<std::uint32_t>(input);
+  const std::uint32_t index = lowWord(input);
   switch (code) {
     case FF_GET_INFO: return addressResult(&kInfo.info);
     case FF_GET_EXTENDED_INFO: return addressResult(&kInfo.extended);
