@@ -12,6 +12,8 @@ namespace {
 constexpr double kAutoScaleThreshold = 0.92;
 constexpr int kMinScaledSide = 16;
 constexpr int kMinFieldHeight = 16;
+// Fields taller than this many times their width are capped.
+constexpr long long kMaxFieldAspect = 4;
 
 }  // namespace
 
@@ -49,11 +51,13 @@ int fieldHeightFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight) {
 
 Size fieldSizeFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight, int maxTextureSize) {
   Size size{kFieldWidth, fieldHeightFor(viewportWidth, viewportHeight)};
-  // A layer narrower than the fields and taller than wide would get fields
-  // finer than its own pixels: thousands of rows for a strip a few pixels
-  // wide, seconds a frame for nothing the layer can show. The fields stop at
-  // the layer's own height (at the fields' width for smaller layers).
-  long long tallest = std::max<long long>(kFieldWidth, viewportHeight);
+  // Every ordinary layer, portrait ones included, gets the full 480-wide
+  // fields: the blurs count in field texels, so smaller fields would widen
+  // the outlines. Only a layer taller than four times its width (a strip a
+  // few pixels wide asked for 480 x 36,480) would get thousands of rows for
+  // nothing it can show; its fields stop at that height, or at the driver's
+  // largest texture when that is smaller.
+  long long tallest = kMaxFieldAspect * kFieldWidth;
   if (maxTextureSize > 0) tallest = std::min<long long>(tallest, maxTextureSize);
   if (size.height > tallest) {
     // Both sides shrink by the same factor, so the fields keep the aspect.

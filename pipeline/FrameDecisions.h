@@ -49,9 +49,9 @@ Size scaledSize(int viewportWidth, int viewportHeight, float scale);
 int fieldHeightFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight);
 
 // Size of the analysis fields: 480 x fieldHeightFor(), both sides shrunk by
-// one factor where the height would exceed the layer's own height (480 for
-// smaller layers) or the driver's largest texture (tall, narrow layers), and
-// no side above the latter. maxTextureSize <= 0: unknown.
+// one factor where the height would exceed four times the width (1920) or
+// the driver's largest texture (strips far taller than wide), and no side
+// above the latter. maxTextureSize <= 0: unknown.
 Size fieldSizeFor(std::uint32_t viewportWidth, std::uint32_t viewportHeight, int maxTextureSize);
 
 bool bigOutput(bool useGenericInertia, Size scaled);

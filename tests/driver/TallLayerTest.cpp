@@ -1,9 +1,11 @@
-// Layers whose fields would outgrow the driver's largest texture: a tall,
-// narrow layer, a layer with no width. Each frame succeeds, the fields fit the
+// Layers far taller than wide, whose fields would grow to tens of thousands
+// of rows: strips a few pixels wide, a layer with no width. Each frame
+// succeeds, the fields stop at four times their width (1920 rows) within the
 // driver and keep the layer's aspect as far as that allows (a layer with no
 // area makes none), and no frame leaves a GL error in the host's context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -50,7 +52,7 @@ TEST_P(TallLayerTest, RendersWithFieldsTheDriverCanHoldAndLeavesNoGLError) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   const pipeline::FieldPipeline& fields = effect->fields();
-  EXPECT_LE(fields.fieldHeight, maxTextureSize);
+  EXPECT_LE(fields.fieldHeight, std::min(4 * pipeline::kFieldWidth, maxTextureSize));
   EXPECT_LE(fields.fieldWidth, maxTextureSize);
   if (c.viewportWidth == 0) {
     EXPECT_EQ(fields.fieldWidth, fieldWidthBefore) << "no fields of its own for a layer with no area";
@@ -66,7 +68,7 @@ TEST_P(TallLayerTest, RendersWithFieldsTheDriverCanHoldAndLeavesNoGLError) {
 
 INSTANTIATE_TEST_SUITE_P(Layers, TallLayerTest,
                          ::testing::Values(LayerCase{"TenByThousand", 10, 1000}, LayerCase{"ThreeBySixtyFour", 3, 64},
-                                           LayerCase{"NoWidth", 0, 64}),
+                                           LayerCase{"OneBySeventySix", 1, 76}, LayerCase{"NoWidth", 0, 64}),
                          [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -112,21 +112,24 @@ struct FieldSizeCase {
   int fieldWidth, fieldHeight;
 };
 
-// Landscape and square layers keep 480 wide fields; a portrait layer at least
-// 480 wide too. A narrower portrait layer's fields stop at its own height (at
-// 480 for small ones) instead of growing to thousands of rows: a 1x76 strip
-// asked for 480 x 36480 fields, cut to 216 x 16384 by the driver, seconds a
+// Every ordinary layer keeps 480-wide fields with its aspect, portrait layers
+// narrower than 480 included (smaller fields would widen their outlines).
+// Only fields taller than four times their width (480 x 1920) are capped,
+// keeping the aspect: a 1x76 strip asked for 480 x 36480 fields, seconds a
 // frame on a software rasteriser.
 const FieldSizeCase kFieldSizeCases[] = {
     {"FullHD", 1920, 1080, 16384, 480, 270},
     {"Portrait", 1080, 1920, 16384, 480, 853},
+    {"SmallPortrait", 360, 640, 16384, 480, 853},
     {"Tiny", 8, 8, 16384, 480, 480},
     {"PortraitAt480", 480, 960, 16384, 480, 960},
-    {"NarrowPortrait", 270, 480, 16384, 270, 480},
-    {"OneBySeventySix", 1, 76, 16384, 6, 480},
-    {"TenByThousand", 10, 1000, 16384, 10, 1000},
-    {"NoWidth", 0, 64, 16384, 8, 480},
-    {"TallerThanTheDriver", 100, 40000, 16384, 41, 16384},
+    {"NarrowPortrait", 270, 480, 16384, 480, 853},
+    {"FourTimesAsTall", 270, 1080, 16384, 480, 1920},
+    {"JustBeyondFourTimes", 100, 401, 16384, 479, 1920},
+    {"OneBySeventySix", 1, 76, 16384, 25, 1920},
+    {"TenByThousand", 10, 1000, 16384, 19, 1920},
+    {"NoWidth", 0, 64, 16384, 30, 1920},
+    {"TallerThanTheDriverToo", 100, 40000, 1024, 3, 1024},
     {"SmallDriver", 1920, 1080, 256, 256, 256},
 };
 

@@ -8,15 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "hostkit/HostFrame.h"
-#include "vyxhost/FrameSource.h"
-#include "vyxhost/HostFrames.h"
-#include "vyxhost/PluginSession.h"
+#include "tests/vyxhost/support/PerformerFrames.h"
 
 namespace referencepathtest {
 namespace {
@@ -50,91 +47,29 @@ const Combination kCombinations[] = {
 
 void PrintTo(const Combination& c, std::ostream* os) { *os << c.name; }
 
-// Sets or clears the reference switch for the instances created in its scope.
-class ReferenceSwitch {
- public:
-  explicit ReferenceSwitch(bool on) {
-    if (on)
-      setenv("FX_REFERENCE_PATH", "1", 1);
-    else
-      unsetenv("FX_REFERENCE_PATH");
-  }
-  ~ReferenceSwitch() { unsetenv("FX_REFERENCE_PATH"); }
-  ReferenceSwitch(const ReferenceSwitch&) = delete;
-  ReferenceSwitch& operator=(const ReferenceSwitch&) = delete;
-};
-
-// Settings applied from one frame of the run on.
-struct SettingsChange {
-  int frame;
-  std::vector<std::string> settings;
-};
-
 // How one run goes beyond its combination: its size, and settings changed on the way.
 struct RunShape {
   int width = kOutputWidth;
   int height = kOutputHeight;
-  std::vector<SettingsChange> changes;
+  std::vector<vyxhosttest::SettingsChange> changes;
 };
-
-void applySettings(const vyxhost::PluginSession& session, const vyxhost::PluginDescription& description,
-                   const std::vector<std::string>& arguments) {
-  vyxhost::Failure failure;
-  std::vector<vyxhost::ParameterSetting> settings;
-  ASSERT_TRUE(vyxhost::collectSettings(description.parameters, "", arguments, settings, failure)) << failure.message;
-  ASSERT_TRUE(session.apply(settings, failure)) << failure.message;
-}
 
 // The frames one instance draws from the performer, one picture after the other.
 void renderPerformer(const Combination& combination, bool reference, std::vector<std::uint8_t>& pictures,
-                     const RunShape& run = {}) {
-  vyxhost::PluginSession session;
-  vyxhost::Failure failure;
-  ASSERT_TRUE(session.load(VYX_GLOWFIGURES_PATH, failure)) << failure.message;
-  {
-    const ReferenceSwitch referenceSwitch(reference);
-    ASSERT_TRUE(session.createInstance({run.width, run.height}, failure)) << failure.message;
-  }
-  vyxhost::PluginDescription description;
-  ASSERT_TRUE(session.describe(description, failure)) << failure.message;
-  std::vector<std::string> arguments = combination.settings;
+                     const RunShape& shape = {}) {
+  vyxhosttest::PerformerRun run;
+  run.pluginPath = VYX_GLOWFIGURES_PATH;
+  run.width = shape.width;
+  run.height = shape.height;
+  run.frames = kFrames;
+  run.settings = combination.settings;
   if (combination.debris) {
-    arguments.push_back("Material=Sparks");
-    arguments.push_back("Debris=1");
+    run.settings.push_back("Material=Sparks");
+    run.settings.push_back("Debris=1");
   }
-  ASSERT_NO_FATAL_FAILURE(applySettings(session, description, arguments));
-
-  vyxhost::SourceOptions options;
-  options.width = run.width;
-  options.height = run.height;
-  options.frames = kFrames;
-  const std::unique_ptr<vyxhost::FrameSource> performer = vyxhost::openPerformerSource(options);
-  ASSERT_TRUE(performer);
-  vyxhost::HostFrames frames;
-  ASSERT_TRUE(frames.create({run.width, run.height}, {run.width, run.height}, false));
-  vyxhost::Image picture;
-  vyxhost::Image drawn;
-  std::string error;
-  for (int frame = 0; frame < kFrames; ++frame) {
-    for (const SettingsChange& change : run.changes) {
-      if (change.frame == frame) {
-        ASSERT_NO_FATAL_FAILURE(applySettings(session, description, change.settings));
-      }
-    }
-    ASSERT_TRUE(performer->next(picture, error)) << "frame " << frame << ": " << error;
-    ASSERT_TRUE(frames.upload(picture));
-    hostkit::FrameSettings frameSettings;
-    frameSettings.hostTime = frame / performer->fps();
-    ASSERT_EQ(hostkit::runHostFrame(session.library(), session.instance(), frames.frameInput(), frames.output(),
-                                    frameSettings),
-              FF_SUCCESS)
-        << "frame " << frame;
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frame;
-    frames.readBack(drawn);
-    pictures.insert(pictures.end(), drawn.rgba.begin(), drawn.rgba.end());
-  }
-  frames.release();
-  session.close();
+  run.changes = shape.changes;
+  run.reference = reference;
+  vyxhosttest::renderPerformer(run, pictures);
 }
 
 // Within the look's tolerance over every frame and channel; the figures go to
