@@ -35,11 +35,17 @@ constexpr GLuint kRenderFxUnit = 0;
 constexpr GLuint kRenderAtlasUnit = 1;
 constexpr GLuint kRenderStage0Unit = 2;  // stages 0..3 on units 2..5
 
-// The same seed serves the four stage passes of a frame, so all four make
-// the same decisions for every piece.
-float frameSeed(int counter) { return static_cast<float>(counter % 9973) * 0.61803f + 1.0f; }
-
 }  // namespace
+
+float debrisFrameSeed(int counter) {
+  // The hash multiplies the seed by hundreds before it takes the fraction;
+  // seeds in the thousands would leave the fraction a few bits and births
+  // and turbulence a handful of values. Wrapped below 64, the seed keeps the
+  // size it has over the first hundred frames, and those seeds are unchanged.
+  // The step is not a divisor of the wrap, so the seeds do not repeat.
+  constexpr float kSeedWrap = 64.0f;
+  return std::fmod(static_cast<float>(counter % 9973) * 0.61803f, kSeedWrap) + 1.0f;
+}
 
 const char* debrisLoopRenderSource() {
   static const std::string text = insertAfterVersionLine(kDebrisRenderFS, kDebrisShadingFS);
@@ -120,7 +126,7 @@ void DebrisSystem::simulate(ffglex::FullscreenQuad& quad, const Inputs& inputs) 
   const DebrisMaterial& material = debrisMaterials[static_cast<std::size_t>(inputs.row)];
   ++counter;
   time = std::fmod(time + inputs.dt, kTimeWrap);
-  const float seed = frameSeed(counter);
+  const float seed = debrisFrameSeed(counter);
   const int next = index ^ 1;
 
   // The four runs differ only in their target and `stage`: everything else

@@ -40,6 +40,11 @@ int debrisMaterialOption(float material);
 // Debris is wanted unless "Material" is "None" (0) or "Debris" is 0.001 or less.
 bool debrisWanted(int materialOption, float amount);
 
+// The simulation's random seed for debris frame `counter`, in 1..65. The
+// same seed serves the four stage passes of a frame, so all four make the
+// same decisions for every piece.
+float debrisFrameSeed(int counter);
+
 // The loop renderer's whole fragment text: its own text with the piece
 // shading after its version line. Made on first use, kept for the life of the
 // process.

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <limits>
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/pipeline/DebrisFixture.h"
@@ -212,6 +214,46 @@ TEST_F(DebrisSimulationTest, NewbornIsSpawnedOnlyInItsBirthFrame) {
     EXPECT_NEAR(next[i].s1.r, 1.0f - kDt60 / (m.mLife * p.s2.a), 1e-5f) << "piece " << i;
   }
   EXPECT_GT(births, 20);
+}
+
+// Where a dead piece is born when every point may shed: its first candidate
+// point. Over any 1,000 frames of the frame counter's cycle (9,973 debris
+// frames, about 166 s at 60 fps) those points stay varied. Seeds in the
+// thousands left the hash a few bits: late in the cycle a piece had a dozen
+// birth places, and turbulence a dozen pushes.
+TEST_F(DebrisSimulationTest, BirthPointsStayVariedAcrossTheCounterCycle) {
+  const Inputs in = inputs(softEdgeEverywhere(), flatField({0.5f, 0.0f, 0.0f, 0.0f}), kSandDust, 1.0f);
+  constexpr int kWindow = 1000;
+  const int watchedPieces[] = {0, 47, 95};
+  for (const int firstCounter : {1, 2500, 5000, 7500, 8900}) {
+    std::set<std::pair<float, float>> points[std::size(watchedPieces)];
+    debris.counter = firstCounter - 1;
+    for (int frame = 0; frame < kWindow; ++frame) {
+      writePieces({});
+      const std::vector<Piece> pieces = step(in);
+      for (std::size_t w = 0; w < std::size(watchedPieces); ++w) {
+        const Piece& p = pieces[watchedPieces[w]];
+        if (spawned(p)) points[w].insert({p.s0.r, p.s0.g});
+      }
+    }
+    for (std::size_t w = 0; w < std::size(watchedPieces); ++w) {
+      EXPECT_GE(points[w].size(), 800u) << "piece " << watchedPieces[w] << ", counters " << firstCounter << " to "
+                                        << firstCounter + kWindow - 1;
+    }
+  }
+}
+
+// The first hundred frames of a show keep the seeds, and so the births, they
+// always had.
+TEST(DebrisFrameSeed, FirstHundredFramesKeepTheirSeedsAndLaterOnesStaySmall) {
+  for (int counter = 1; counter <= 100; ++counter) {
+    EXPECT_EQ(pipeline::debrisFrameSeed(counter), static_cast<float>(counter) * 0.61803f + 1.0f) << counter;
+  }
+  for (int counter = 0; counter < 3 * 9973; counter += 7) {
+    const float seed = pipeline::debrisFrameSeed(counter);
+    EXPECT_GE(seed, 1.0f) << counter;
+    EXPECT_LT(seed, 65.0f) << counter;
+  }
 }
 
 // ---------------------------------------------------------------------------
