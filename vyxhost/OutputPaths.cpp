@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -35,15 +36,18 @@ bool checkOutputFolder(const std::string& path, Failure& failure) {
   return true;
 }
 
-bool checkOverwrite(const std::string& path, Overwrite overwrite, Failure& failure) {
+bool checkOverwrite(const std::string& path, Overwrite overwrite, long frames, Failure& failure) {
   if (overwrite == Overwrite::Replace) return true;
   const std::optional<FrameNumberPattern> pattern = FrameNumberPattern::parse(path);
-  const std::string first = pattern ? pattern->pathFor(1) : path;
-  std::error_code error;
-  if (!std::filesystem::exists(first, error)) return true;
-  if (overwrite == Overwrite::Never)
-    return failure.set(kExitRunFailed, "'" + first + "' exists and -n keeps it; nothing written");
-  return failure.set(kExitRunFailed, "'" + first + "' exists; give -y to overwrite it");
+  const long count = pattern ? std::max(1L, frames) : 1;
+  for (long frame = 1; frame <= count; ++frame) {
+    const std::string name = pattern ? pattern->pathFor(frame) : path;
+    // A link is a name taken too, even one that leads nowhere.
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(name, error)))
+      return failure.set(kExitRunFailed, keptOutputMessage(name, overwrite));
+  }
+  return true;
 }
 
 bool checkNotTheInput(const std::string& output, const std::string& input, Failure& failure) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "vyxhost/Failure.h"
+#include "vyxhost/Overwrite.h"
 
 namespace vyxhost {
 
@@ -11,13 +12,12 @@ bool hasExtension(const std::string& path, const std::string& extension);
 // can be written, so a render stops before it starts rather than at its end.
 bool checkOutputFolder(const std::string& path, Failure& failure);
 
-// What to do with an output that exists already: refuse unless told (-y),
-// or refuse whatever else is said (-n), as ffmpeg does without a terminal.
-enum class Overwrite { RefuseUnlessAsked, Replace, Never };
-
 // Fails (kExitRunFailed) when `path` exists, or for a numbered sequence
-// ("out/%04d.png") its first frame, unless `overwrite` is Replace.
-bool checkOverwrite(const std::string& path, Overwrite overwrite, Failure& failure);
+// ("out/%04d.png") any of its first `frames` frames (the first alone when
+// fewer than one is given), unless `overwrite` is Replace. The sinks refuse
+// a name that is taken by the time they write, so frames not counted here,
+// or files that appear later, are kept all the same.
+bool checkOverwrite(const std::string& path, Overwrite overwrite, long frames, Failure& failure);
 
 // Fails (kExitBadArguments) when `output` names the file (or the numbered
 // sequence) that `input` reads: the render would destroy its own input.

@@ -106,7 +106,9 @@ struct RenderRun {
       return failure.set(kExitBadArguments, "-o and --sheet name the same file");
     for (const std::string& output : {options.output, options.sheet}) {
       if (output.empty() || output == kStandardStream) continue;
-      if (!checkNotTheInput(output, options.input, failure) || !checkOverwrite(output, options.overwrite, failure))
+      // A sequence's frame count is known only once the input is open; its
+      // first frame stops the render before anything loads.
+      if (!checkNotTheInput(output, options.input, failure) || !checkOverwrite(output, options.overwrite, 1, failure))
         return false;
     }
     return true;
@@ -144,6 +146,9 @@ struct RenderRun {
 
     if (!options.sheet.empty() && !checkOutputFolder(options.sheet, failure)) return false;
     if (!options.output.empty()) {
+      if (options.output != kStandardStream &&
+          !checkOverwrite(options.output, options.overwrite, expectedFrames(), failure))
+        return false;
       SinkOptions sinkOptions;
       sinkOptions.width = viewport.width;
       sinkOptions.height = viewport.height;
@@ -157,6 +162,7 @@ struct RenderRun {
       if (soundFile) sinkOptions.audioFrom = options.input;
       sinkOptions.audioStart = static_cast<double>(skip) / clock.fps;
       sinkOptions.variableTiming = source->keepsOwnTiming();
+      sinkOptions.overwrite = options.overwrite;
       std::string error;
       sink = openFileSink(options.output, sinkOptions, error);
       if (!sink) return failure.set(kExitRunFailed, orElse(error, "cannot write '" + options.output + "'"));
@@ -296,7 +302,8 @@ struct RenderRun {
   // output cannot be finished.
   bool finishOutputs(Failure& failure) {
     std::string error;
-    if (!options.sheet.empty() && !writePngFile(options.sheet, sheet.compose(options.background), error))
+    if (!options.sheet.empty() &&
+        !writePngFile(options.sheet, sheet.compose(options.background), error, options.overwrite))
       return failure.set(kExitRunFailed, error);
     if (sink) sizeNote = sink->sizeNote();
     if (sink && !sink->finish(error)) {
