@@ -19,8 +19,13 @@ bool checkOutputFolder(const std::string& path, Failure& failure);
 // or files that appear later, are kept all the same.
 bool checkOverwrite(const std::string& path, Overwrite overwrite, long frames, Failure& failure);
 
-// Fails (kExitBadArguments) when `output` names the file (or the numbered
-// sequence) that `input` reads: the render would destroy its own input.
-bool checkNotTheInput(const std::string& output, const std::string& input, Failure& failure);
+// Fails (kExitBadArguments) when `output` would write over a file that
+// `input` reads, however either is spelled ("in/%d.png" and "in/%01d.png",
+// "./in/1.png", a linked folder): the render would destroy its own input.
+// Files are compared by device and inode; two sequences of the same pattern
+// are refused even before their frames exist. `outputFrames` is the most
+// frames a numbered output writes, or -1 when unknown (then any of its
+// frames already in its folder counts).
+bool checkNotTheInput(const std::string& output, const std::string& input, long outputFrames, Failure& failure);
 
 }  // namespace vyxhost
