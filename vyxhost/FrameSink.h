@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vyxhost/Image.h"
+#include "vyxhost/Overwrite.h"
 
 namespace vyxhost {
 
@@ -47,6 +48,10 @@ struct SinkOptions {
   double audioStart = 0.0;
   // Frames carry their own times (writeAt), at `fps` on average.
   bool variableTiming = false;
+  // Whether a file already under an output name gives way. Unless Replace,
+  // each name is taken only if free when the output is finished, so a file
+  // that appears during the render is kept as well.
+  Overwrite overwrite = Overwrite::Replace;
 };
 
 // Chooses the format by the path: ".mp4" (H.264, yuv420p), ".mov" (ProRes
@@ -60,7 +65,9 @@ struct SinkOptions {
 std::unique_ptr<FrameSink> openFileSink(const std::string& path, const SinkOptions& options, std::string& error);
 
 // Writes one picture as a straight-alpha PNG, through a temporary file renamed
-// into place (used for the single-frame output and the contact sheet).
-bool writePngFile(const std::string& path, const Image& premultiplied, std::string& error);
+// into place (used for the single-frame output and the contact sheet); a file
+// already at `path` is kept unless `overwrite` is Replace.
+bool writePngFile(const std::string& path, const Image& premultiplied, std::string& error,
+                  Overwrite overwrite = Overwrite::Replace);
 
 }  // namespace vyxhost

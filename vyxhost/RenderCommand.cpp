@@ -106,13 +106,32 @@ struct RenderRun {
       return failure.set(kExitBadArguments, "-o and --sheet name the same file");
     for (const std::string& output : {options.output, options.sheet}) {
       if (output.empty() || output == kStandardStream) continue;
-      if (!checkNotTheInput(output, options.input, failure) || !checkOverwrite(output, options.overwrite, failure))
+      // A sequence's frame count is known only once the input is open; its
+      // first frame stops the render before anything loads.
+      if (!checkNotTheInput(output, options.input, framesAtMost(), failure) ||
+          !checkOverwrite(output, options.overwrite, 1, failure))
         return false;
     }
     return true;
   }
 
+  // Before the input opens: the most frames the render writes, or -1 when
+  // only the input can tell (a video's own rate changes what --duration and
+  // --to count). A single picture is one frame unless told otherwise; only a
+  // .png can be a frame of a (.png) sequence output.
+  long framesAtMost() const {
+    const bool sequence = FrameNumberPattern::parse(options.input).has_value();
+    const bool picture = !sequence && lowerCaseExtension(options.input) == "png";
+    if (!sequence && !picture) return -1;
+    if (limit >= 0) return limit;
+    return picture ? 1 : -1;
+  }
+
   bool prepare(Failure& failure) {
+    // Images and the performer play at 30 fps unless told otherwise; a video
+    // has its own rate, known once it is open.
+    clock.fps = options.fps > 0.0 ? options.fps : kStillFramesPerSecond;
+    limitFrames();
     if (!checkOutputs(failure)) return false;
     // The plug-in reads its view once, as it loads.
     if (!options.view.empty()) setenv("FX_DEBUG_VIEW", options.view.c_str(), 1);
@@ -121,10 +140,6 @@ struct RenderRun {
 
     clock.start = options.start;
     clock.bpm = options.bpm;
-    // Images and the performer play at 30 fps unless told otherwise; a video
-    // has its own rate, known once it is open.
-    clock.fps = options.fps > 0.0 ? options.fps : kStillFramesPerSecond;
-    limitFrames();
     if (limit < 0 && options.input.empty()) limit = kDefaultPerformerFrames;
     skip = framesBeforeStart();
     if (!openSource(failure)) return false;
@@ -144,6 +159,9 @@ struct RenderRun {
 
     if (!options.sheet.empty() && !checkOutputFolder(options.sheet, failure)) return false;
     if (!options.output.empty()) {
+      if (options.output != kStandardStream &&
+          !checkOverwrite(options.output, options.overwrite, expectedFrames(), failure))
+        return false;
       SinkOptions sinkOptions;
       sinkOptions.width = viewport.width;
       sinkOptions.height = viewport.height;
@@ -157,6 +175,7 @@ struct RenderRun {
       if (soundFile) sinkOptions.audioFrom = options.input;
       sinkOptions.audioStart = static_cast<double>(skip) / clock.fps;
       sinkOptions.variableTiming = source->keepsOwnTiming();
+      sinkOptions.overwrite = options.overwrite;
       std::string error;
       sink = openFileSink(options.output, sinkOptions, error);
       if (!sink) return failure.set(kExitRunFailed, orElse(error, "cannot write '" + options.output + "'"));
@@ -296,7 +315,8 @@ struct RenderRun {
   // output cannot be finished.
   bool finishOutputs(Failure& failure) {
     std::string error;
-    if (!options.sheet.empty() && !writePngFile(options.sheet, sheet.compose(options.background), error))
+    if (!options.sheet.empty() &&
+        !writePngFile(options.sheet, sheet.compose(options.background), error, options.overwrite))
       return failure.set(kExitRunFailed, error);
     if (sink) sizeNote = sink->sizeNote();
     if (sink && !sink->finish(error)) {

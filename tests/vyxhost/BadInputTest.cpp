@@ -22,11 +22,14 @@ struct BadInput {
 };
 
 // What each case's folder holds before the run, and must hold after it.
-const std::vector<std::string> kPreparedFiles = {"bad.json", "figure.png", "garbage.mp4", "text.txt", "unknown.json"};
+const std::vector<std::string> kPreparedFiles = {"bad.json",    "damaged.jpg", "figure.png",
+                                                 "garbage.mp4", "text.txt",    "unknown.json"};
 
 void prepareFolder(const TemporaryFolder& folder) {
   vyxhosttest::writeTextFile(folder.file("text.txt"), "hello\n");
   vyxhosttest::writeTextFile(folder.file("garbage.mp4"), std::string(4096, 'x'));
+  // FFmpeg's JPEG decoder reports this at its fatal level, not as a mere error.
+  vyxhosttest::writeTextFile(folder.file("damaged.jpg"), "no JPEG here");
   vyxhosttest::writeTextFile(folder.file("bad.json"), "{ \"Cols\": ");
   vyxhosttest::writeTextFile(folder.file("unknown.json"), "{\"Zoom\": 2}");
   std::string error;
@@ -55,6 +58,7 @@ TEST_P(BadInputCase, OneLineNonZeroStatusNoOutput) {
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   EXPECT_EQ(run.err.rfind("vyxhost: ", 0), 0u) << run.err;
   EXPECT_NE(run.err.find(GetParam().problem), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(" @ 0x"), std::string::npos) << "an FFmpeg log line: " << run.err;
   EXPECT_EQ(folder.entries(), kPreparedFiles);
 }
 
@@ -65,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "cannot open input 'missing.png': No such file", 1},
         BadInput{"FolderAsInput", render({"-i", ".", "-o", "out.mp4"}), "cannot open input '.'", 1},
         BadInput{"UndecodableStream", render({"-i", "garbage.mp4", "-o", "out.mp4"}), "'garbage.mp4'", 1},
+        BadInput{"DamagedJpeg", render({"-i", "damaged.jpg", "-o", "out.mp4"}),
+                 "'damaged.jpg' is not a video or image FFmpeg can decode", 1},
         BadInput{"UnknownParameter", render({"--set", "Zoom=2", "-o", "out.mp4"}), "unknown parameter \"Zoom\"", 2},
         BadInput{"UnknownOptionLabel", render({"--set", "Material=Plasma", "-o", "out.mp4"}),
                  "Material: unknown option \"Plasma\"", 2},
@@ -115,10 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BadInput, VerboseShowsFFmpegsOwnLines) {
   TemporaryFolder folder;
   prepareFolder(folder);
-  const RunResult run = runVyxhost(render({"--verbose", "-i", "garbage.mp4", "-o", "out.mp4"}), folder.path());
-  EXPECT_EQ(run.status, 1);
-  ASSERT_NE(run.err.find("vyxhost: "), std::string::npos) << run.err;
-  EXPECT_GT(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  for (const auto& [input, ffmpegLine] : {std::pair{"garbage.mp4", "[mov,mp4"}, std::pair{"damaged.jpg", "[mjpeg @ "}}) {
+    SCOPED_TRACE(input);
+    const RunResult run = runVyxhost(render({"--verbose", "-i", input, "-o", "out.mp4"}), folder.path());
+    EXPECT_EQ(run.status, 1);
+    ASSERT_NE(run.err.find("vyxhost: "), std::string::npos) << run.err;
+    EXPECT_GT(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(ffmpegLine), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

@@ -290,6 +290,84 @@ INSTANTIATE_TEST_SUITE_P(Outputs, AbandonedSinkTest, ::testing::Values("out.mp4"
                            return name;
                          });
 
+struct TakenNameCase {
+  const char* output;
+  const char* taken;  // the name another program takes while the frames are written
+  Overwrite overwrite;
+};
+
+void PrintTo(const TakenNameCase& taken, std::ostream* out) { *out << taken.output; }
+
+class TakenNameTest : public ::testing::TestWithParam<TakenNameCase> {};
+
+// Without -y a name taken after the render's first check is kept as well:
+// the output is given up whole, the sequence's frames already placed too.
+// With -y it is replaced, as any other.
+TEST_P(TakenNameTest, KeptUnlessReplacing) {
+  const TakenNameCase& taken = GetParam();
+  ScratchFolder folder;
+  SinkOptions options;
+  options.width = 8;
+  options.height = 8;
+  options.overwrite = taken.overwrite;
+  std::string error;
+  std::unique_ptr<FrameSink> sink = openFileSink(folder.file(taken.output), options, error);
+  ASSERT_TRUE(sink) << error;
+  for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(sink->write(opaquePicture(8, 8), error)) << error;
+  writeText(folder.file(taken.taken), "another program's file");
+
+  const bool finished = sink->finish(error);
+  sink.reset();
+  if (taken.overwrite == Overwrite::Replace) {
+    EXPECT_TRUE(finished) << error;
+    EXPECT_NE(readText(folder.file(taken.taken)), "another program's file");
+    return;
+  }
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(error, keptOutputMessage(folder.file(taken.taken), taken.overwrite));
+  EXPECT_EQ(readText(folder.file(taken.taken)), "another program's file");
+  EXPECT_EQ(folder.allNames(), std::set<std::string>{taken.taken});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, TakenNameTest,
+                         ::testing::Values(TakenNameCase{"out.mp4", "out.mp4", Overwrite::RefuseUnlessAsked},
+                                           TakenNameCase{"out.mov", "out.mov", Overwrite::Never},
+                                           TakenNameCase{"out.jpg", "out.jpg", Overwrite::RefuseUnlessAsked},
+                                           TakenNameCase{"out.png", "out.png", Overwrite::Never},
+                                           TakenNameCase{"%04d.png", "0002.png", Overwrite::RefuseUnlessAsked},
+                                           TakenNameCase{"%04d.png", "0003.png", Overwrite::Never},
+                                           TakenNameCase{"%04d.png", "0002.png", Overwrite::Replace},
+                                           TakenNameCase{"out.mp4", "out.mp4", Overwrite::Replace}),
+                         [](const auto& info) {
+                           std::string name = std::string(info.param.taken) +
+                                              (info.param.overwrite == Overwrite::Replace ? "_replaced"
+                                               : info.param.overwrite == Overwrite::Never ? "_never"
+                                                                                          : "_refused");
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// A sequence whose length was not known before it started stops at the
+// first frame whose name is taken, without writing any of its frames.
+TEST(TakenName, ASequenceStopsAtTheFrameWhoseNameIsTaken) {
+  ScratchFolder folder;
+  SinkOptions options;
+  options.width = 8;
+  options.height = 8;
+  options.overwrite = Overwrite::RefuseUnlessAsked;
+  writeText(folder.file("0002.png"), "kept");
+  std::string error;
+  std::unique_ptr<FrameSink> sink = openFileSink(folder.file("%04d.png"), options, error);
+  ASSERT_TRUE(sink) << error;
+  ASSERT_TRUE(sink->write(opaquePicture(8, 8), error)) << error;
+  EXPECT_FALSE(sink->write(opaquePicture(8, 8), error));
+  EXPECT_EQ(error, "'" + folder.file("0002.png") + "' exists; give -y to overwrite it");
+  sink.reset();
+  EXPECT_EQ(folder.allNames(), std::set<std::string>{"0002.png"});
+  EXPECT_EQ(readText(folder.file("0002.png")), "kept");
+}
+
 TEST(FailedVideoSink, AFrameOfTheWrongSizeFailsTheOutputAndLeavesNothing) {
   ScratchFolder folder;
   SinkOptions options;

@@ -18,7 +18,9 @@ std::string ffmpegErrorText(int code) {
 void quietFFmpegLogs() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_FATAL);
+    // Quiet, not fatal only: some decoders report a damaged file at the fatal
+    // level ("No JPEG data found"), which the host's own line already says.
+    if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_QUIET);
   });
 }
 

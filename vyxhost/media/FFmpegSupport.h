@@ -7,8 +7,8 @@ namespace vyxhost {
 std::string ffmpegErrorText(int code);
 
 // FFmpeg logs every damaged header and every encoder statistic to standard
-// error; the host answers with one line of its own instead. Lowers the level
-// once, unless the program already chose one.
+// error; the host answers with one line of its own instead. Silences FFmpeg
+// once, unless the program already chose a level.
 void quietFFmpegLogs();
 // For --verbose: FFmpeg's own lines reach standard error (its "verbose" level).
 void showFFmpegLogs();

@@ -264,7 +264,7 @@ bool FFmpegVideoSink::finish(std::string& error) {
   if (result < 0) return fail(error, ffmpegErrorText(result));
   if (!(muxer->oformat->flags & AVFMT_NOFILE) && (result = avio_closep(&muxer->pb)) < 0)
     return fail(error, ffmpegErrorText(result));
-  if (!toStandardOutput && !temporary.commit(error)) {
+  if (!toStandardOutput && !temporary.commit(options.overwrite, error)) {
     failed = true;
     return false;
   }

@@ -36,7 +36,23 @@ long lowestFrameNumber(const FrameNumberPattern& pattern) {
   return lowest;
 }
 
+// How many files follow on from `first` without a gap.
+long framesFrom(const FrameNumberPattern& pattern, long first) {
+  long count = 0;
+  while (fileExists(pattern.pathFor(first + count))) ++count;
+  return count;
+}
+
 }  // namespace
+
+std::vector<std::string> sequenceFramePaths(const FrameNumberPattern& pattern) {
+  std::vector<std::string> paths;
+  const long first = lowestFrameNumber(pattern);
+  if (first < 0) return paths;
+  const long count = framesFrom(pattern, first);
+  for (long number = first; number < first + count; ++number) paths.push_back(pattern.pathFor(number));
+  return paths;
+}
 
 std::unique_ptr<ImageSequenceSource> ImageSequenceSource::open(const std::string& path,
                                                                const FrameNumberPattern& pattern, double fps,
@@ -47,7 +63,7 @@ std::unique_ptr<ImageSequenceSource> ImageSequenceSource::open(const std::string
     error = "cannot open input '" + path + "': no numbered image matches it";
     return nullptr;
   }
-  while (fileExists(pattern.pathFor(source->firstFrameNumber + source->count))) ++source->count;
+  source->count = framesFrom(pattern, source->firstFrameNumber);
   if (!readImageFile(pattern.pathFor(source->firstFrameNumber), source->first, source->alphaChannel, error))
     return nullptr;
   source->framesPerSecond = fps > 0.0 ? fps : 30.0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/media/FrameNumberPattern.h"
@@ -36,5 +37,9 @@ class ImageSequenceSource final : public FrameSource {
   double framesPerSecond = 30.0;
   bool alphaChannel = false;
 };
+
+// The files a sequence reads, in order: from the lowest number present
+// through the first gap; empty when none matches.
+std::vector<std::string> sequenceFramePaths(const FrameNumberPattern& pattern);
 
 }  // namespace vyxhost

@@ -164,10 +164,10 @@ bool encodePngFile(const std::string& filePath, const std::string& shownName, co
   return true;
 }
 
-bool writePngFile(const std::string& path, const Image& premultiplied, std::string& error) {
+bool writePngFile(const std::string& path, const Image& premultiplied, std::string& error, Overwrite overwrite) {
   TemporaryFile temporary;
   return temporary.create(path, error) && encodePngFile(temporary.path(), path, premultiplied, error) &&
-         temporary.commit(error);
+         temporary.commit(overwrite, error);
 }
 
 }  // namespace vyxhost

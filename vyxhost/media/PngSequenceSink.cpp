@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -13,8 +16,8 @@ constexpr long kFirstFrameNumber = 1;
 
 class PngSequenceSink final : public FrameSink {
  public:
-  PngSequenceSink(const std::string& outputPath, const FrameNumberPattern& framePattern)
-      : path(outputPath), pattern(framePattern) {}
+  PngSequenceSink(const std::string& outputPath, const FrameNumberPattern& framePattern, Overwrite overwriteChoice)
+      : path(outputPath), pattern(framePattern), overwrite(overwriteChoice) {}
 
   bool write(const Image& premultiplied, std::string& error) override {
     if (finished) {
@@ -22,6 +25,12 @@ class PngSequenceSink final : public FrameSink {
       return false;
     }
     const std::string target = pattern.pathFor(kFirstFrameNumber + static_cast<long>(frames.size()));
+    // Stops the render at the frame whose name is taken, rather than at its end.
+    struct stat existing {};
+    if (overwrite != Overwrite::Replace && ::lstat(target.c_str(), &existing) == 0) {
+      error = keptOutputMessage(target, overwrite);
+      return false;
+    }
     TemporaryFile frame;
     if (!frame.create(target, error) || !encodePngFile(frame.path(), target, premultiplied, error)) return false;
     frames.push_back(std::move(frame));
@@ -33,8 +42,14 @@ class PngSequenceSink final : public FrameSink {
       error = "cannot write '" + path + "': " + (finished ? "the output is already finished" : "no frame was written");
       return false;
     }
-    for (TemporaryFile& frame : frames)
-      if (!frame.commit(error)) return false;
+    for (std::size_t committed = 0; committed < frames.size(); ++committed) {
+      if (frames[committed].commit(overwrite, error)) continue;
+      // A name taken meanwhile: the frames already in place were free names,
+      // so taking them back leaves the folder as it was.
+      if (overwrite != Overwrite::Replace)
+        for (std::size_t placed = 0; placed < committed; ++placed) std::remove(frames[placed].target().c_str());
+      return false;
+    }
     finished = true;
     return true;
   }
@@ -42,6 +57,7 @@ class PngSequenceSink final : public FrameSink {
  private:
   std::string path;
   FrameNumberPattern pattern;
+  Overwrite overwrite;
   std::vector<TemporaryFile> frames;  // written, not yet under their names
   bool finished = false;
 };
@@ -49,11 +65,11 @@ class PngSequenceSink final : public FrameSink {
 }  // namespace
 
 std::unique_ptr<FrameSink> openPngSequenceSink(const std::string& path, const FrameNumberPattern& pattern,
-                                               const SinkOptions&, std::string& error) {
+                                               const SinkOptions& options, std::string& error) {
   // Find out now, not after a whole render, whether the folder takes files.
   TemporaryFile probe;
   if (!probe.create(pattern.pathFor(kFirstFrameNumber), error)) return nullptr;
-  return std::make_unique<PngSequenceSink>(path, pattern);
+  return std::make_unique<PngSequenceSink>(path, pattern, options.overwrite);
 }
 
 }  // namespace vyxhost

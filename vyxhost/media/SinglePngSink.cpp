@@ -10,8 +10,8 @@ namespace {
 
 class SinglePngSink final : public FrameSink {
  public:
-  SinglePngSink(const std::string& outputPath, TemporaryFile createdFile)
-      : path(outputPath), temporary(std::move(createdFile)) {}
+  SinglePngSink(const std::string& outputPath, TemporaryFile createdFile, Overwrite overwriteChoice)
+      : path(outputPath), temporary(std::move(createdFile)), overwrite(overwriteChoice) {}
 
   bool write(const Image& premultiplied, std::string& error) override {
     if (finished) {
@@ -28,7 +28,7 @@ class SinglePngSink final : public FrameSink {
       error = "cannot write '" + path + "': " + (finished ? "the output is already finished" : "no frame was written");
       return false;
     }
-    if (!encodePngFile(temporary.path(), path, last, error) || !temporary.commit(error)) return false;
+    if (!encodePngFile(temporary.path(), path, last, error) || !temporary.commit(overwrite, error)) return false;
     finished = true;
     return true;
   }
@@ -36,6 +36,7 @@ class SinglePngSink final : public FrameSink {
  private:
   std::string path;
   TemporaryFile temporary;  // made at open so that an unwritable folder shows before the render
+  Overwrite overwrite;
   Image last;
   bool written = false;
   bool finished = false;
@@ -43,10 +44,10 @@ class SinglePngSink final : public FrameSink {
 
 }  // namespace
 
-std::unique_ptr<FrameSink> openSinglePngSink(const std::string& path, const SinkOptions&, std::string& error) {
+std::unique_ptr<FrameSink> openSinglePngSink(const std::string& path, const SinkOptions& options, std::string& error) {
   TemporaryFile temporary;
   if (!temporary.create(path, error)) return nullptr;
-  return std::make_unique<SinglePngSink>(path, std::move(temporary));
+  return std::make_unique<SinglePngSink>(path, std::move(temporary), options.overwrite);
 }
 
 }  // namespace vyxhost

@@ -6,7 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <cstdio>  // renameat2
 #include <cstring>
 #include <utility>
 
@@ -26,6 +26,27 @@ std::string uniqueSuffix() {
   char suffix[48];
   std::snprintf(suffix, sizeof(suffix), ".tmp-%ld-%u", static_cast<long>(getpid()), counter++);
   return suffix;
+}
+
+// Renames `from` onto `to` unless a file is there, in one step so that a file
+// appearing meanwhile is kept too; false with errno EEXIST when one is.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A filesystem without that flag (NFS, some FUSE ones): a hard link is
+  // refused just the same when the name is taken.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  // Nor hard links: look first, the best such a filesystem allows.
+  struct stat existing {};
+  if (::lstat(to.c_str(), &existing) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -82,13 +103,18 @@ bool TemporaryFile::create(const std::string& target, std::string& error) {
   return false;
 }
 
-bool TemporaryFile::commit(std::string& error) {
+bool TemporaryFile::commit(Overwrite overwrite, std::string& error) {
   if (temporaryPath.empty()) {
     error = "cannot write '" + targetPath + "': nothing was written";
     return false;
   }
-  if (std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
-    error = "cannot write '" + targetPath + "': " + std::strerror(errno);
+  const bool moved = overwrite == Overwrite::Replace ? std::rename(temporaryPath.c_str(), targetPath.c_str()) == 0
+                                                     : renameWithoutReplacing(temporaryPath, targetPath);
+  if (!moved) {
+    const int reason = errno;
+    error = reason == EEXIST && overwrite != Overwrite::Replace
+                ? keptOutputMessage(targetPath, overwrite)
+                : "cannot write '" + targetPath + "': " + std::strerror(reason);
     discard();
     return false;
   }

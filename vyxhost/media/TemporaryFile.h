@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "vyxhost/Overwrite.h"
+
 namespace vyxhost {
 
 // A file created under a fresh hidden name beside its target and renamed onto
@@ -19,7 +21,10 @@ class TemporaryFile {
   // Creates the empty file. On failure `error` names the folder and the reason
   // ("cannot write to folder 'out/': Permission denied").
   bool create(const std::string& target, std::string& error);
-  bool commit(std::string& error);
+  // Moves the file onto the target. Unless `overwrite` is Replace a file
+  // already there is kept, even one that appeared since create(): the commit
+  // fails with keptOutputMessage() and the temporary file is removed.
+  bool commit(Overwrite overwrite, std::string& error);
   // Removes the file now (idempotent).
   void discard();
 
