@@ -35,7 +35,7 @@ struct FieldSwitches {
   // FX_REFERENCE_PATH, for equivalence tests.
   bool referencePath = false;
   // The effect's own code samples the motion field; without it the motion
-  // pass runs only on frames whose debris reads it.
+  // pass runs only while a debris material is chosen.
   bool effectReadsMotion = true;
   // FX_DEBUG_VIEW: what the analysis sees is drawn instead of the effect.
   AnalysisView analysisView = AnalysisView::None;

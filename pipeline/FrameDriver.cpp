@@ -236,10 +236,14 @@ class FrameDriver {
     if (context.hooks) context.hooks->OnFieldsReady();
   }
 
-  // The effect's own code, or the debris of this frame.
+  // The effect's own code, or debris: this frame's, or the debris that
+  // raising "Debris" alone would switch on. Its first pieces are born where
+  // the trail of the frames before shows motion, so the field runs on while
+  // a material is chosen. On every frame it would cost 4 to 8 % of a frame
+  // on a software rasteriser.
   bool motionFieldRead() const {
-    return fields.switches.motionField &&
-           (fields.switches.effectReadsMotion || debrisOn || fields.switches.analysisView == AnalysisView::Fields);
+    return fields.switches.motionField && (fields.switches.effectReadsMotion || materialOption != 0 ||
+                                           fields.switches.analysisView == AnalysisView::Fields);
   }
 
   // Full Frame scope makes the whole picture the figure.

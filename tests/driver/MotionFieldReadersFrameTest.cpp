@@ -1,5 +1,7 @@
-// The motion field in whole frames: drawn only while the effect's code or
-// this frame's debris reads it, and started afresh when it comes back.
+// The motion field in whole frames: drawn only while the effect's code reads
+// it or a debris material is chosen (so debris raised mid-show is born from a
+// trail as if the field had run all along), and started afresh when it
+// comes back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +15,14 @@
 #include "hostkit/InputTexture.h"
 #include "hostkit/OutputTarget.h"
 #include "tests/driver/DriverFrameFixture.h"
+#include "tests/pipeline/DebrisState.h"
 #include "tests/support/GLTest.h"
 
 namespace drivertest {
 namespace {
+
+using debristest::Piece;
+using testsupport::Texel;
 
 // The mask field blended over the input by Mix; no motion field.
 const char* const kMaskOverInputFS = R"(
@@ -131,21 +137,22 @@ class MotionFieldReadersTest : public testsupport::GLTest {
   std::vector<std::unique_ptr<hostkit::InputTexture>> inputs;
 };
 
-TEST_F(MotionFieldReadersTest, MotionPassRunsOnlyWhileTheEffectOrThisFramesDebrisReadsIt) {
+TEST_F(MotionFieldReadersTest, MotionPassRunsOnlyWhileTheEffectReadsItOrADebrisMaterialIsChosen) {
   struct Step {
     const char* what;
-    float debris;  // "Debris" amount with the Sparks material; 0 is off
+    float material;  // 0 None, 9 Sparks
+    float debris;    // "Debris" amount; 0 is off
     bool runs;
   };
   Instance& plain = makeInstance(kMaskOverInputFS);
   Instance& reader = makeInstance(kMotionOverInputFS);
-  plain.effect->setParam("Material", 9.0f);  // Sparks
-  reader.effect->setParam("Material", 9.0f);
   int frame = 0;
-  for (const Step step :
-       {Step{"debris off", 0.0f, false}, Step{"debris on", 1.0f, true}, Step{"debris off again", 0.0f, false}}) {
-    plain.effect->setParam("Debris", step.debris);
-    reader.effect->setParam("Debris", step.debris);
+  for (const Step step : {Step{"no material", 0.0f, 1.0f, false}, Step{"material, no debris", 9.0f, 0.0f, true},
+                          Step{"debris on", 9.0f, 1.0f, true}, Step{"no material again", 0.0f, 1.0f, false}}) {
+    for (Instance* instance : {&plain, &reader}) {
+      instance->effect->setParam("Material", step.material);
+      instance->effect->setParam("Debris", step.debris);
+    }
     for (int i = 0; i < 3; ++i, ++frame) {
       const int plainIndex = plain.effect->fields().motionPass.motion.index;
       const int readerIndex = reader.effect->fields().motionPass.motion.index;
@@ -162,22 +169,23 @@ TEST_F(MotionFieldReadersTest, MotionPassRunsOnlyWhileTheEffectOrThisFramesDebri
 
 TEST_F(MotionFieldReadersTest, MotionFieldAfterAPauseStartsLikeAFreshInstance) {
   // The plain effect's motion field runs for its debris only. It builds a
-  // trail, pauses while the figure moves on, and comes back: its field must
-  // equal that of an instance starting at that frame, not carry the trail or
-  // read the luma from before the pause as this frame's change.
+  // trail, pauses while no material is chosen and the figure moves on, and
+  // comes back: its field must equal that of an instance starting at that
+  // frame, not carry the trail or read the luma from before the pause as
+  // this frame's change.
   // No edge stabilisation, whose own history would make the two lumas differ.
   Instance& paused = makeInstance(kMaskOverInputFS);
-  paused.effect->setParam("Material", 9.0f);
+  paused.effect->setParam("Debris", 1.0f);
   paused.effect->setParam("Edge_Smooth", 0.0f);
   int frame = 0;
-  for (const float debris : {1.0f, 0.0f}) {
-    paused.effect->setParam("Debris", debris);
+  for (const float material : {9.0f, 0.0f}) {
+    paused.effect->setParam("Material", material);
     for (int i = 0; i < 5; ++i, ++frame) ASSERT_EQ(paused.frame(figureAt(frame), timeOf(frame)), FF_SUCCESS);
   }
   Instance& fresh = makeInstance(kMaskOverInputFS);
-  fresh.effect->setParam("Material", 9.0f);
+  fresh.effect->setParam("Debris", 1.0f);
   fresh.effect->setParam("Edge_Smooth", 0.0f);
-  for (Instance* instance : {&paused, &fresh}) instance->effect->setParam("Debris", 1.0f);
+  for (Instance* instance : {&paused, &fresh}) instance->effect->setParam("Material", 9.0f);
 
   for (int i = 0; i < 4; ++i, ++frame) {
     const hostkit::InputTexture& input = figureAt(frame);
@@ -189,6 +197,46 @@ TEST_F(MotionFieldReadersTest, MotionFieldAfterAPauseStartsLikeAFreshInstance) {
     for (std::size_t t = 0; t < back.size(); ++t) largest = std::max(largest, std::fabs(back[t] - started[t]));
     EXPECT_LE(largest, 1e-3f) << "frame " << i << " back";
   }
+}
+
+TEST_F(MotionFieldReadersTest, DebrisSwitchedOnMidShowIsBornAsIfTheMotionFieldHadRunAllAlong) {
+  // Both effects draw the mask's coverage as their alpha, so their debris
+  // sees the same picture; the reader's code reads the motion field, so its
+  // motion pass has run from the first frame whatever else happens. With the
+  // material chosen from the start, "Debris" is raised at frame 30: from then
+  // on the plain effect's pieces must be the reader's, births in the first
+  // debris frames included.
+  constexpr int kDebrisFrame = 30;
+  Instance& plain = makeInstance(kMaskOverInputFS);
+  Instance& reader = makeInstance(kMotionOverInputFS);
+  for (Instance* instance : {&plain, &reader}) instance->effect->setParam("Material", 9.0f);  // Sparks
+  int alive = 0;
+  for (int frame = 0; frame <= 40; ++frame) {
+    const hostkit::InputTexture& input = figureAt(frame);
+    for (Instance* instance : {&plain, &reader}) {
+      instance->effect->setParam("Debris", frame >= kDebrisFrame ? 1.0f : 0.0f);
+      ASSERT_EQ(instance->frame(input, timeOf(frame)), FF_SUCCESS);
+    }
+    if (frame != kDebrisFrame + 1 && frame != kDebrisFrame + 2 && frame != 40) continue;
+    const std::vector<Piece> plainPieces = debristest::readPieces(plain.effect->fields().debris);
+    const std::vector<Piece> readerPieces = debristest::readPieces(reader.effect->fields().debris);
+    for (int i = 0; i < pipeline::kDebrisPieces; ++i) {
+      const Piece& a = plainPieces[i];
+      const Piece& b = readerPieces[i];
+      ASSERT_EQ(a.s1.r > 0.0f, b.s1.r > 0.0f) << "frame " << frame << ", piece " << i << " alive in one only";
+      if (b.s1.r <= 0.0f) continue;
+      if (frame == kDebrisFrame + 1) ++alive;
+      const Texel* plainTexels[] = {&a.s0, &a.s1, &a.s2, &a.s3};
+      const Texel* readerTexels[] = {&b.s0, &b.s1, &b.s2, &b.s3};
+      for (int stage = 0; stage < pipeline::kDebrisStages; ++stage) {
+        EXPECT_NEAR(plainTexels[stage]->r, readerTexels[stage]->r, 1e-4f) << "frame " << frame << ", piece " << i;
+        EXPECT_NEAR(plainTexels[stage]->g, readerTexels[stage]->g, 1e-4f) << "frame " << frame << ", piece " << i;
+        EXPECT_NEAR(plainTexels[stage]->b, readerTexels[stage]->b, 1e-4f) << "frame " << frame << ", piece " << i;
+        EXPECT_NEAR(plainTexels[stage]->a, readerTexels[stage]->a, 1e-4f) << "frame " << frame << ", piece " << i;
+      }
+    }
+  }
+  EXPECT_GT(alive, 0) << "no piece was born in the first two debris frames";
 }
 
 }  // namespace
