@@ -32,6 +32,12 @@ using FileReader = std::function<std::optional<std::string>(const std::string& p
 // that is another folder; every one followed by "VyxFX/".
 std::vector<std::string> xdgPerfFolders(const EnvironmentLookup& environment, const FileReader& readFile);
 
+// user-dirs.dirs as the process's list reads it: its first 64 KiB, and only
+// when it is a regular file, not a link, so that a FIFO or a device left in
+// its place can neither stall nor swell the first frame that builds the list.
+// Nothing otherwise, as for a missing file.
+std::optional<std::string> readUserDirsFile(const std::string& path);
+
 // This platform's list for this process, built on the first call.
 const std::vector<std::string>& perfCandidateFolders();
 
