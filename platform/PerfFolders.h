@@ -23,7 +23,7 @@ std::vector<std::string> windowsPerfFolders(const std::string& shellDocumentsFol
 std::optional<std::string> xdgDocumentsFromUserDirs(const std::string& userDirsText,
                                                     const std::optional<std::string>& home);
 
-// Reads a whole file; nothing when it cannot be read.
+// Reads a file's text; nothing when it cannot be read.
 using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
 
 // Linux and macOS: the user's documents folder (XDG_DOCUMENTS_DIR, else the
