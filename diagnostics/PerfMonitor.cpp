@@ -1,9 +1,8 @@
 #include "diagnostics/PerfMonitor.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "platform/Files.h"
+#include "diagnostics/PerfLogFile.h"
 
 namespace diagnostics {
 
@@ -89,19 +88,15 @@ void PerfMonitor::frameEnd(int viewportWidth, int viewportHeight, float renderSc
 }
 
 void PerfMonitor::writeLine(double nowSeconds, int width, int height, float scale, std::string_view pluginName) const {
-  // A folder that is missing or closed to us drops the line silently; no
-  // folder is ever created.
-  std::FILE* file = platform::openForAppend(logFolder + "perf.log");
-  if (!file) return;
   PerfLine line = perfLineFor(window, nowSeconds);
   line.dateTime = localDateTimeText();
   line.name = std::string(pluginName.substr(0, 16));
   line.width = width;
   line.height = height;
   line.scale = scale;
-  const std::string text = formatPerfLine(line);
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
+  // A folder that is missing or closed to us, or a perf.log that is not a
+  // plain file, drops the line silently; no folder is ever created.
+  appendPerfLogLine(logFolder + "perf.log", formatPerfLine(line));
 }
 
 void PerfMonitor::release() {

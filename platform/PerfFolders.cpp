@@ -92,6 +92,14 @@ std::vector<std::string> xdgPerfFolders(const EnvironmentLookup& environment, co
   return folders;
 }
 
+std::optional<std::string> readUserDirsFile(const std::string& path) {
+  // The file holds a dozen short lines; the XDG_DOCUMENTS_DIR line is among them.
+  constexpr std::size_t kMaxBytes = 64 * 1024;
+  std::string text;
+  if (!readFileStart(path, kMaxBytes, text)) return std::nullopt;
+  return text;
+}
+
 #if defined(_WIN32)
 
 namespace {
@@ -129,12 +137,7 @@ const std::vector<std::string>& perfCandidateFolders() {
 #else
 
 const std::vector<std::string>& perfCandidateFolders() {
-  static const std::vector<std::string> folders =
-      xdgPerfFolders(processEnvironment, [](const std::string& path) -> std::optional<std::string> {
-        std::string text;
-        if (!readWholeFile(path, text)) return std::nullopt;
-        return text;
-      });
+  static const std::vector<std::string> folders = xdgPerfFolders(processEnvironment, readUserDirsFile);
   return folders;
 }
 

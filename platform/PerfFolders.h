@@ -23,7 +23,7 @@ std::vector<std::string> windowsPerfFolders(const std::string& shellDocumentsFol
 std::optional<std::string> xdgDocumentsFromUserDirs(const std::string& userDirsText,
                                                     const std::optional<std::string>& home);
 
-// Reads a whole file; nothing when it cannot be read.
+// Reads a file's text; nothing when it cannot be read.
 using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
 
 // Linux and macOS: the user's documents folder (XDG_DOCUMENTS_DIR, else the
@@ -31,6 +31,12 @@ using FileReader = std::function<std::optional<std::string>(const std::string& p
 // ~/.config/user-dirs.dirs, else $HOME/Documents), then $HOME/Documents when
 // that is another folder; every one followed by "VyxFX/".
 std::vector<std::string> xdgPerfFolders(const EnvironmentLookup& environment, const FileReader& readFile);
+
+// user-dirs.dirs as the process's list reads it: its first 64 KiB, and only
+// when it is a regular file, not a link, so that a FIFO or a device left in
+// its place can neither stall nor swell the first frame that builds the list.
+// Nothing otherwise, as for a missing file.
+std::optional<std::string> readUserDirsFile(const std::string& path);
 
 // This platform's list for this process, built on the first call.
 const std::vector<std::string>& perfCandidateFolders();

@@ -1,9 +1,12 @@
 // The performance log while frames run, on real GL timestamps, with a clock
 // the test moves and candidate folders in a scratch folder.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/PerfLogFile.h"
 #include "diagnostics/PerfMonitor.h"
 #include "gl/RenderTarget.h"
 #include "tests/diagnostics/ManualClock.h"
@@ -198,6 +202,68 @@ TEST_F(PerfMonitorTest, WhatCountsAsAMarker) {
     EXPECT_EQ(monitor.active(), c.counts) << c.name;
     monitor.release();
   }
+}
+
+TEST_F(PerfMonitorTest, APerfLogThatIsNoPlainFileIsLeftAsItIsWhileFramesRun) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& log)> make;
+    std::function<void(const fs::path& log)> check;
+  };
+  // A FIFO is held open for reading, so that a monitor that wrongly opens it
+  // does not wait for a reader (and hang the suite) but leaves its bytes there.
+  int fifoReader = -1;
+  const Case cases[] = {
+      {"FIFO",
+       [&](const fs::path& log) {
+         ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+         fifoReader = open(log.c_str(), O_RDONLY | O_NONBLOCK);
+         ASSERT_GE(fifoReader, 0);
+       },
+       [&](const fs::path&) {
+         // No byte, and no writer left: end of file.
+         char byte = 0;
+         EXPECT_EQ(read(fifoReader, &byte, 1), 0);
+         close(fifoReader);
+       }},
+      {"link to a file",
+       [&](const fs::path& log) {
+         std::ofstream(root / "target") << "kept\n";
+         fs::create_symlink(root / "target", log);
+       },
+       [&](const fs::path&) { EXPECT_EQ(readFile(root / "target"), "kept\n"); }},
+      {"link to nowhere", [&](const fs::path& log) { fs::create_symlink(root / "gone", log); },
+       [&](const fs::path&) { EXPECT_FALSE(fs::exists(fs::symlink_status(root / "gone"))); }},
+      {"log at its bound",
+       [&](const fs::path& log) {
+         std::ofstream(log).put('\n');
+         fs::resize_file(log, diagnostics::kPerfLogMaxBytes - diagnostics::kPerfLogFullLine.size());
+       },
+       [&](const fs::path& log) {
+         EXPECT_EQ(fs::file_size(log), diagnostics::kPerfLogMaxBytes);
+         std::ifstream file(log, std::ios::binary);
+         file.seekg(-static_cast<std::streamoff>(diagnostics::kPerfLogFullLine.size()), std::ios::end);
+         std::string tail(diagnostics::kPerfLogFullLine.size(), '\0');
+         file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+         EXPECT_EQ(tail, diagnostics::kPerfLogFullLine);
+       }},
+  };
+  environment["FX_PERF"] = "1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path log = root / "first" / "perf.log";
+    fs::remove(log);
+    c.make(log);
+    diagnostics::PerfSwitch perfSwitch = makeSwitch(candidates());
+    diagnostics::PerfMonitor monitor(perfSwitch);
+    // Three windows' worth: each would have written a line.
+    for (double elapsed = 0.0; elapsed < 3 * diagnostics::PerfMonitor::kWindowLength + 1.0; elapsed += kFrameStep)
+      frame(monitor);
+    EXPECT_TRUE(monitor.active());
+    c.check(log);
+    monitor.release();
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(PerfMonitorTest, ReleasedQueriesAreMadeAgainOnTheNextFrame) {

@@ -4,6 +4,8 @@
 // ($HOME/Documents/VyxFX/ here). Its own binary: the process-wide switches
 // are read once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -33,6 +35,12 @@ TEST_F(DiagnosticsModuleTest, PassTimesOnStandardErrorAndAPerfLogLineAfterFiveSe
   const fs::path home = pattern;
   const fs::path folder = home / "Documents" / "VyxFX";
   fs::create_directories(folder);
+  // A FIFO where user-dirs.dirs would be, left by another program: the first
+  // frame builds the folder list and must not wait for a writer. Should it
+  // wait, the alarm ends the run as a failure instead of a hang.
+  fs::create_directories(home / ".config");
+  ASSERT_EQ(mkfifo((home / ".config" / "user-dirs.dirs").c_str(), 0644), 0);
+  alarm(60);
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_DOCUMENTS_DIR");
   unsetenv("XDG_CONFIG_HOME");
@@ -62,6 +70,7 @@ TEST_F(DiagnosticsModuleTest, PassTimesOnStandardErrorAndAPerfLogLineAfterFiveSe
     if (plugin->processFrame(instance, &record) != FF_SUCCESS) break;
   }
   const std::string written = testing::internal::GetCapturedStderr();
+  alarm(0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   plugin->deinstantiate(instance);
   input.release();
