@@ -14,6 +14,7 @@
 #include "vyxhost/HostFrames.h"
 #include "vyxhost/PassThroughCopy.h"
 #include "vyxhost/PassTimes.h"
+#include "vyxhost/PluginOptions.h"
 #include "vyxhost/PluginSession.h"
 
 namespace vyxhost {
@@ -346,9 +347,40 @@ std::vector<std::string> fixedCostNotes(std::vector<SizeMedian> sizes) {
   return notes;
 }
 
-std::vector<OptionSpec> benchOptionSpecs() {
-  return {{"size", 0, true, true}, {"frames"},           {"warmup"},     {"plugin"}, {"set", 0, true, true}, {"preset"},
-          {"json", 0, false},      {"passes", 0, false}, {"input", 'i'}, {"fps"}};
+namespace {
+
+std::string fpsText(double fps) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", fps);
+  return text;
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& benchOptionSpecs() {
+  static const std::vector<OptionSpec> specs = {
+      {"size", 0, OptionType::Size, "",
+       std::to_string(kDefaultBenchSize.width) + "x" + std::to_string(kDefaultBenchSize.height),
+       "a size to measure; each size given is measured in turn", true},
+      {"input", 'i', OptionType::Path, "CLIP", "the built-in performer at each size",
+       "your own clip (a video, a sequence or an image, at its own size, played again from the start when it "
+       "ends)"},
+      {"frames", 0, OptionType::WholeNumber, "", std::to_string(kDefaultFrames), "frames measured per size"},
+      {"warmup", 0, OptionType::WholeNumber, "", std::to_string(kDefaultWarmUp),
+       "frames run before the measured ones, not counted"},
+      {"fps", 0, OptionType::FrameRate, "", fpsText(kDefaultTargetFps),
+       "the show's frame rate: real time when the plug-in's 90th percentile fits its frame budget"},
+      setOption(),
+      presetOption(),
+      pluginOption(),
+      {"passes", 0, OptionType::Flag, "", "",
+       "also where the time goes: the plug-in runs with its pass timers on (FX_PASS_TIMES) and each size gets a "
+       "table of the GPU milliseconds of its eight groups and their share of the whole frame, beside the whole "
+       "frame and the copy. The timers report every 30 frames, so N is rounded up to a multiple of 30, and up to "
+       "29 more frames may run after the warm-up until the first 30-frame window starts."},
+      {"json", 0, OptionType::Flag, "", "", "one JSON document instead of the tables"},
+  };
+  return specs;
 }
 
 bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
@@ -397,29 +429,18 @@ bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
   return true;
 }
 
-std::string benchUsage() {
-  return "usage: vyxhost bench [--size WxH]... [-i CLIP] [--frames N] [--warmup N] [--fps N]\n"
-         "                     [--set NAME=VALUE]... [--preset FILE] [--plugin PATH] [--passes] [--json]\n"
-         "\n"
-         "For each size (default 1280x720): milliseconds per frame of the plug-in and of a\n"
-         "pass-through copy through the same host path, every frame ended with glFinish;\n"
-         "median and 90th percentile over N frames (default 30) after the warm-up frames\n"
-         "(default 5), the ratio of the medians and the frames per second of the median.\n"
-         "The input is the built-in performer at that size, or with -i your own clip (a\n"
-         "video, a sequence or an image, at its own size, played again from the start\n"
-         "when it ends). Then, per size, whether the plug-in keeps up with --fps (default\n"
-         "60): yes when its 90th percentile fits the frame budget; a note when a larger\n"
-         "size costs little more, as most of the cost is then fixed; and the milliseconds\n"
-         "of creating the instance (code 18, the GL context made before it not counted)\n"
-         "and of its first frame, which pays for whatever the plug-in left to compile\n"
-         "(MESA_SHADER_CACHE_DISABLE=true shows the cold cost on Mesa).\n"
-         "\n"
-         "--passes  also where the time goes: the plug-in runs with its pass timers on\n"
-         "          (FX_PASS_TIMES) and each size gets a table of the GPU milliseconds of\n"
-         "          its eight groups and their share of the whole frame, beside the whole\n"
-         "          frame and the copy. The timers report every 30 frames, so N is rounded\n"
-         "          up to a multiple of 30, and up to 29 more frames may run after the\n"
-         "          warm-up until the first 30-frame window starts.\n";
+std::string benchDescription() {
+  return "For each size: milliseconds per frame of the plug-in and of a pass-through\n"
+         "copy through the same host path, every frame ended with glFinish; median and\n"
+         "90th percentile over --frames frames after the --warmup frames, the ratio of\n"
+         "the medians and the frames per second of the median. The input is the built-in\n"
+         "performer at that size, or with -i your own clip. Then, per size, whether the\n"
+         "plug-in keeps up with --fps: yes when its 90th percentile fits the frame\n"
+         "budget; a note when a larger size costs little more, as most of the cost is\n"
+         "then fixed; and the milliseconds of creating the instance (code 18, the GL\n"
+         "context made before it not counted) and of its first frame, which pays for\n"
+         "whatever the plug-in left to compile (MESA_SHADER_CACHE_DISABLE=true shows the\n"
+         "cold cost on Mesa).\n";
 }
 
 }  // namespace vyxhost

@@ -9,7 +9,8 @@
 
 namespace vyxhost {
 
-std::vector<OptionSpec> benchOptionSpecs();
+// The table of bench's options.
+const std::vector<OptionSpec>& benchOptionSpecs();
 
 // `vyxhost bench`: for each --size, milliseconds per frame of the plug-in and
 // of a pass-through copy through the same host path (the built-in performer
@@ -17,7 +18,8 @@ std::vector<OptionSpec> benchOptionSpecs();
 // median, 90th percentile and their ratio.
 bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure);
 
-std::string benchUsage();
+// The paragraph of bench's help above its options.
+std::string benchDescription();
 
 // The median milliseconds of one benched size.
 struct SizeMedian {

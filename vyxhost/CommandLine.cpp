@@ -46,7 +46,7 @@ bool parseOptions(const std::vector<std::string>& arguments, const std::vector<O
     const std::string shown = "--" + spec->name;
     if (!spec->repeatable && options.has(spec->name))
       return failure.set(kExitBadArguments, "option " + shown + " is given more than once");
-    if (!spec->takesValue) {
+    if (!spec->takesValue()) {
       if (hasAttachedValue) return failure.set(kExitBadArguments, "option " + shown + " takes no value");
       options.add(spec->name, {});
       continue;

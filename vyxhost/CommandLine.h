@@ -7,13 +7,25 @@
 
 namespace vyxhost {
 
-// One option a command accepts: "--name", an optional one-letter alias
-// ("-i"), whether it takes a value and whether it may be given more than once.
+// What an option's value is: how help names it and how it is read.
+enum class OptionType { Flag, Text, Choice, Path, WholeNumber, Number, Size, FrameRate, TimePoint, Colour };
+
+// One row of a command's option table: "--name", an optional one-letter
+// alias ("-i"), its value's type and the name help shows for it (empty: the
+// type's own, "N", "PATH", ...), the default as help says it (empty when
+// there is none), a help sentence, whether it may be given more than once,
+// and whether help leaves it out (options one vyxhost gives another).
 struct OptionSpec {
   std::string name;
   char shortName = 0;
-  bool takesValue = true;
+  OptionType type = OptionType::Text;
+  std::string valueName;
+  std::string defaultText;
+  std::string help;
   bool repeatable = false;
+  bool hidden = false;
+
+  bool takesValue() const { return type != OptionType::Flag; }
 };
 
 // The options of one command line, by their long name, in the order given.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "vyxhost/ParameterNotes.h"
+#include "vyxhost/PluginOptions.h"
 #include "vyxhost/PluginSession.h"
 
 namespace vyxhost {
@@ -167,8 +168,15 @@ bool probe(PluginSession& session, const ParsedOptions& options, std::FILE* out,
 
 }  // namespace
 
-std::vector<OptionSpec> probeOptionSpecs() {
-  return {{"plugin"}, {"set", 0, true, true}, {"preset"}, {"json", 0, false}};
+const std::vector<OptionSpec>& probeOptionSpecs() {
+  static const std::vector<OptionSpec> specs = {
+      pluginOption(),
+      setOption(),
+      presetOption(),
+      {"json", 0, OptionType::Flag, "", "",
+       "one JSON document instead of the table; the values as typed, so that it is itself a preset"},
+  };
+  return specs;
 }
 
 bool runProbe(const ParsedOptions& options, std::FILE* out, Failure& failure) {
@@ -178,10 +186,8 @@ bool runProbe(const ParsedOptions& options, std::FILE* out, Failure& failure) {
   return probed;
 }
 
-std::string probeUsage() {
-  return "usage: vyxhost probe [--plugin PATH] [--set NAME=VALUE]... [--preset FILE] [--json]\n"
-         "\n"
-         "Prints the plug-in's information record and its parameters: index, name,\n"
+std::string probeDescription() {
+  return "Prints the plug-in's information record and its parameters: index, name,\n"
          "display name, type, range, default, the option labels, and the value a live\n"
          "instance answers after the --preset and --set given (as render applies them).\n";
 }

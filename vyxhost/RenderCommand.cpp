@@ -45,20 +45,6 @@ void catchStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-bool readNumberOption(const ParsedOptions& parsed, const std::string& name, double& value, Failure& failure) {
-  if (!parsed.has(name)) return true;
-  if (!parseNumber(parsed.value(name), value))
-    return failure.set(kExitBadArguments, "--" + name + ": \"" + parsed.value(name) + "\" is not a number");
-  return true;
-}
-
-bool readPositive(const ParsedOptions& parsed, const std::string& name, double& value, Failure& failure) {
-  if (!readNumberOption(parsed, name, value, failure)) return false;
-  if (parsed.has(name) && !(value > 0.0))
-    return failure.set(kExitBadArguments, "--" + name + " must be above 0, not " + parsed.value(name));
-  return true;
-}
-
 // The media layer's messages name the file and the problem; this is for the rare one that says nothing.
 std::string orElse(const std::string& error, const std::string& fallback) { return error.empty() ? fallback : error; }
 
@@ -339,100 +325,6 @@ struct RenderRun {
 
 }  // namespace
 
-std::vector<OptionSpec> renderOptionSpecs() {
-  return {{"input", 'i', true, true},
-          {"output", 'o'},
-          {"sheet"},
-          {"plugin"},
-          {"set", 0, true, true},
-          {"preset"},
-          {"size"},
-          {"fps"},
-          {"frames"},
-          {"duration"},
-          {"start"},
-          {"bpm"},
-          {"pot", 0, false},
-          {"background"},
-          {"key"},
-          {"overwrite", 'y', false},
-          {"no-overwrite", 'n', false},
-          {"view"},
-          {"verbose", 'v', false},
-          {"codec"},
-          {"crf"},
-          {"ss"},
-          {"to"},
-          {"start-frame"},
-          {"no-audio", 0, false}};
-}
-
-bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
-  if (parsed.has("input")) options.inputs = parsed.all("input");
-  options.input = options.inputs.empty() ? std::string() : options.inputs.front();
-  options.output = parsed.value("output");
-  options.sheet = parsed.value("sheet");
-  options.plugin = parsed.value("plugin");
-  options.preset = parsed.value("preset");
-  options.settings = parsed.all("set");
-  options.powerOfTwo = parsed.has("pot");
-  if (parsed.has("overwrite") && parsed.has("no-overwrite"))
-    return failure.set(kExitBadArguments, "give -y or -n, not both");
-  if (parsed.has("overwrite")) options.overwrite = Overwrite::Replace;
-  if (parsed.has("no-overwrite")) options.overwrite = Overwrite::Never;
-  options.verbose = parsed.has("verbose");
-  options.noAudio = parsed.has("no-audio");
-  options.codec = parsed.value("codec");
-  if (parsed.has("crf")) {
-    long crf = 0;
-    const std::string text = parsed.value("crf");
-    if (!(text == "0" || parseCount(text, crf)) || crf > 63)
-      return failure.set(kExitBadArguments, "--crf expects a whole number from 0 to 63, not \"" + text + "\"");
-    options.crf = static_cast<int>(crf);
-  }
-  options.view = parsed.value("view");
-  if (parsed.has("view") && options.view != "mask" && options.view != "fields")
-    return failure.set(kExitBadArguments, "--view expects mask or fields, not \"" + options.view + "\"");
-  if (parsed.has("key") && !parseKeyMode(parsed.value("key"), options.key))
-    return failure.set(kExitBadArguments, "--key expects auto, alpha or luma, not \"" + parsed.value("key") + "\"");
-  if (options.output.empty() && options.sheet.empty())
-    return failure.set(kExitBadArguments, "nothing to write: give -o OUTPUT, --sheet FILE.png or both");
-  if (!options.sheet.empty() && !hasExtension(options.sheet, ".png"))
-    return failure.set(kExitBadArguments, "--sheet must name a .png file, not '" + options.sheet + "'");
-  if (parsed.has("size") && !parseSize(parsed.value("size"), options.size))
-    return failure.set(kExitBadArguments,
-                       "--size expects WIDTHxHEIGHT (e.g. 1280x720), not \"" + parsed.value("size") + "\"");
-  if (parsed.has("frames") && !parseCount(parsed.value("frames"), options.frames))
-    return failure.set(kExitBadArguments,
-                       "--frames expects a whole number of at least 1, not \"" + parsed.value("frames") + "\"");
-  if (parsed.has("frames") && parsed.has("duration"))
-    return failure.set(kExitBadArguments, "give --frames or --duration, not both");
-  for (const auto& [name, value] : {std::pair<const char*, double*>{"ss", &options.seek}, {"to", &options.seekEnd}}) {
-    if (parsed.has(name) && !parseTimePoint(parsed.value(name), *value))
-      return failure.set(kExitBadArguments, std::string("--") + name + " expects seconds or [HH:]MM:SS, not \"" +
-                                                parsed.value(name) + "\"");
-  }
-  if (parsed.has("start-frame") && !parseCount(parsed.value("start-frame"), options.startFrame))
-    return failure.set(kExitBadArguments,
-                       "--start-frame expects a frame number from 1, not \"" + parsed.value("start-frame") + "\"");
-  if (parsed.has("ss") && parsed.has("start-frame"))
-    return failure.set(kExitBadArguments, "give --ss or --start-frame, not both");
-  if (parsed.has("to") && (parsed.has("frames") || parsed.has("duration")))
-    return failure.set(kExitBadArguments, "give --to or --frames/--duration, not both");
-  if (parsed.has("to") && parsed.has("ss") && options.seekEnd <= options.seek)
-    return failure.set(kExitBadArguments, "--to must come after --ss");
-  if (parsed.has("fps") && !parseFrameRate(parsed.value("fps"), options.fps))
-    return failure.set(kExitBadArguments,
-                       "--fps expects a rate above 0 such as 25 or 30000/1001, not \"" + parsed.value("fps") + "\"");
-  if (!readPositive(parsed, "duration", options.duration, failure) ||
-      !readPositive(parsed, "bpm", options.bpm, failure) || !readNumberOption(parsed, "start", options.start, failure))
-    return false;
-  if (parsed.has("background") && !parseColour(parsed.value("background"), options.background))
-    return failure.set(kExitBadArguments,
-                       "--background expects #RRGGBB or R,G,B, not \"" + parsed.value("background") + "\"");
-  return true;
-}
-
 namespace {
 
 bool isGlob(const std::string& text) { return text.find_first_of("*?[") != std::string::npos; }
@@ -516,54 +408,6 @@ bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failur
   std::fprintf(piped ? stderr : summary, "rendered %ld frame%s at %dx%d, %s, to %s\n", run.rendered,
                run.rendered == 1 ? "" : "s", run.viewport.width, run.viewport.height, rate, written.c_str());
   return true;
-}
-
-std::string renderUsage() {
-  return "usage: vyxhost render [-i INPUT] [-o OUTPUT] [--sheet FILE.png] [options]\n"
-         "\n"
-         "Runs the plug-in over every frame of INPUT and writes the result.\n"
-         "\n"
-         "  -i, --input PATH      a video, an image sequence (frames/%04d.png) or one image;\n"
-         "                        several -i or a glob ('clips/*.mov') render each into the\n"
-         "                        folder -o names, under its own name;\n"
-         "                        - for a stream on standard input (NUT, Matroska, MPEG-TS);\n"
-         "                        without it, the built-in performer (1280x720, 30 fps, 150 frames)\n"
-         "  -o, --output PATH     .mp4 (H.264), .mov (ProRes 4444 with alpha), .mkv (H.264),\n"
-         "                        .webm (VP9 with alpha), .gif, a sequence (out/%04d.png),\n"
-         "                        or one .png or .jpg (the last frame); - for raw RGBA in NUT\n"
-         "                        on standard output (| ffmpeg -i - ...)\n"
-         "      --codec NAME      another codec of the output's type: .mp4 hevc; .mov h264;\n"
-         "                        .mkv hevc or ffv1 (lossless, with alpha)\n"
-         "      --crf N           quality of H.264, HEVC and VP9, 0 to 63, lower is better\n"
-         "      --sheet FILE.png  also a contact sheet of evenly spaced frames\n"
-         "  -y, --overwrite       replace outputs that exist (else the render refuses)\n"
-         "  -n, --no-overwrite    never replace an output that exists\n"
-         "      --plugin PATH     the plug-in (default: VyxGlowFigures.so beside vyxhost, else\n"
-         "                        in " +
-         installedPluginFolderText() +
-         ")\n"
-         "      --set NAME=VALUE  a parameter by name, display name or index; an option by\n"
-         "                        its label or index (repeatable, after the preset)\n"
-         "      --preset FILE     a JSON object of parameter names to values\n"
-         "      --view mask       what the plug-in's analysis sees instead of the effect: the key's\n"
-         "                        coverage; --view fields: coverage, its two blurs and the motion\n"
-         "                        (the plug-in's FX_DEBUG_VIEW)\n"
-         "      --key MODE        how the performer is found: alpha, luma, or auto (default:\n"
-         "                        luma for an input without alpha, else the plug-in's setting)\n"
-         "      --size WxH        the host viewport (default: the input's size)\n"
-         "      --fps N           frame rate, e.g. 25 or 30000/1001 (default: the input's; 30 for images)\n"
-         "      --frames N        how many frames (default: the whole input; one for an image)\n"
-         "      --duration S      how many seconds, instead of --frames\n"
-         "      --ss T            start T into the input (seconds or [HH:]MM:SS); the plug-in's\n"
-         "                        clock still starts at --start\n"
-         "      --to T            end T into the input, instead of --frames or --duration\n"
-         "      --start-frame N   start at the input's frame N (from 1), instead of --ss\n"
-         "      --start S         host time of the first frame (default 0)\n"
-         "      --bpm N           tempo of the bar phase, 4 beats a bar (default 120)\n"
-         "      --pot             input textures at power-of-two sizes, as some hosts make them\n"
-         "      --background C    #RRGGBB behind outputs without alpha (default black)\n"
-         "      --no-audio        leave out the input's sound (else copied into video outputs)\n"
-         "  -v, --verbose         FFmpeg's own log lines too (else one line of vyxhost's per problem)\n";
 }
 
 }  // namespace vyxhost

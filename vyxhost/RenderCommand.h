@@ -45,13 +45,12 @@ struct RenderOptions {
 // How many frames the performer plays when nothing limits a render.
 constexpr long kDefaultPerformerFrames = 150;
 
-std::vector<OptionSpec> renderOptionSpecs();
+// The table of render's options, and their values read into RenderOptions.
+const std::vector<OptionSpec>& renderOptionSpecs();
 bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure);
 
 // `vyxhost render`: runs the plug-in over every frame of the input and writes
 // the result. Prints one summary line to `summary` on success.
 bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failure);
-
-std::string renderUsage();
 
 }  // namespace vyxhost

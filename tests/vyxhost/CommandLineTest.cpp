@@ -8,7 +8,8 @@ namespace {
 
 using namespace vyxhost;
 
-const std::vector<OptionSpec> kSpecs = {{"input", 'i'}, {"set", 0, true, true}, {"pot", 0, false}};
+const std::vector<OptionSpec> kSpecs = {
+    {"input", 'i', OptionType::Path}, {"set", 0, OptionType::Text, "", "", "", true}, {"pot", 0, OptionType::Flag}};
 
 TEST(CommandLine, ReadsEveryFormOfAnOption) {
   ParsedOptions options;

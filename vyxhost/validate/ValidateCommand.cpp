@@ -8,6 +8,8 @@
 #include "hostkit/PluginLibrary.h"
 #include "vyxhost/CommandLine.h"
 #include "vyxhost/PluginSession.h"
+#include "vyxhost/TextWrap.h"
+#include "vyxhost/Usage.h"
 #include "vyxhost/ValueParsing.h"
 #include "vyxhost/validate/CheckList.h"
 #include "vyxhost/validate/CheckOutcome.h"
@@ -20,19 +22,6 @@ namespace vyxhost::validate {
 namespace {
 
 constexpr int kDefaultStrictness = 5;
-
-std::vector<OptionSpec> validateOptionSpecs() {
-  return {{"plugin", 'p'},
-          {"strictness", 's'},
-          {"seed"},
-          {"only", 0, true, true},
-          {"json", 0, false},
-          {"list", 0, false},
-          {"time-scale"},
-          // Hidden: how the parent starts a child.
-          {"child"},
-          {"render-hash", 0, false}};
-}
 
 struct ValidateOptions {
   RunSettings run;
@@ -175,29 +164,37 @@ int runParent(const ValidateOptions& options) {
 
 }  // namespace
 
-std::string validateUsage() {
-  std::string text =
-      "usage: vyxhost validate [--plugin PATH] [--strictness 1..10] [--seed N] [--only NAME[,NAME]] [--json] [--list]\n"
-      "\n"
-      "Runs strict checks on a plug-in, each in a process of its own with a time limit, and\n"
-      "prints one line per check (passed, failed, crashed or timed out) and a summary.\n"
-      "\n"
-      "options:\n"
-      "  -p, --plugin PATH     the plug-in module (default: VyxGlowFigures.so beside vyxhost,\n"
-      "                        else in " +
-      installedPluginFolderText() +
-      ")\n"
-      "  -s, --strictness N    1 (quick) to 10 (many and long random cases); default 5\n"
-      "      --seed N          every random choice follows it; default a fresh one, printed\n"
-      "                        first so a failure replays with --seed N --only NAME\n"
-      "      --only NAME,...   run only these checks (may be given more than once)\n"
-      "      --json            print one JSON document instead of the lines\n"
-      "      --list            list the checks and stop\n"
-      "      --time-scale F    multiply every check's time limit by F (e.g. 3 for a\n"
-      "                        sanitizer build, which runs about three times slower)\n"
-      "\n"
-      "checks:\n";
-  for (const Check& check : allChecks()) text += std::string("  ") + check.name + ": " + check.summary + "\n";
+const std::vector<OptionSpec>& validateOptionSpecs() {
+  static const std::vector<OptionSpec> specs = {
+      {"plugin", 'p', OptionType::Path, "", "VyxGlowFigures.so beside vyxhost, else in " + installedPluginFolderText(),
+       "the plug-in module"},
+      {"strictness", 's', OptionType::WholeNumber, "", std::to_string(kDefaultStrictness),
+       "1 (quick) to 10 (many and long random cases)"},
+      {"seed", 0, OptionType::WholeNumber, "", "a fresh one, printed first",
+       "every random choice follows it, so a failure replays with --seed N --only NAME"},
+      {"only", 0, OptionType::Text, "NAME,...", "every check", "run only these checks", true},
+      {"json", 0, OptionType::Flag, "", "", "print one JSON document instead of the lines"},
+      {"list", 0, OptionType::Flag, "", "", "list the checks and stop"},
+      {"time-scale", 0, OptionType::Number, "F", "1",
+       "multiply every check's time limit by F (e.g. 3 for a sanitizer build, which runs about three times "
+       "slower)"},
+      // How the parent starts a child.
+      {"child", 0, OptionType::Text, "NAME", "", "", false, true},
+      {"render-hash", 0, OptionType::Flag, "", "", "", false, true},
+  };
+  return specs;
+}
+
+std::string validateDescription() {
+  return "Runs strict checks on a plug-in, each in a process of its own with a time limit,\n"
+         "and prints one line per check (passed, failed, crashed or timed out) and a\n"
+         "summary.\n";
+}
+
+std::string validateNotes() {
+  std::string text = "checks:\n";
+  for (const Check& check : allChecks())
+    text += "  " + wrapText(std::string(check.name) + ": " + check.summary, 2, 4, kHelpWidth);
   text +=
       "\n"
       "The checks run with FX_DEMO_CLOCK=1 in their environment, so a plug-in that\n"
@@ -208,13 +205,11 @@ std::string validateUsage() {
   return text;
 }
 
-int runValidateCommand(const std::vector<std::string>& arguments) {
+int runValidateCommand(const ParsedOptions& parsed) {
   const std::vector<Check> checks = allChecks();
-  ParsedOptions parsed;
   ValidateOptions options;
   Failure failure;
-  if (!parseOptions(arguments, validateOptionSpecs(), parsed, failure) ||
-      !readOptions(parsed, checks, options, failure)) {
+  if (!readOptions(parsed, checks, options, failure)) {
     std::fprintf(stderr, "vyxhost: %s\n", failure.message.c_str());
     return failure.status;
   }

@@ -1,0 +1,134 @@
+#include "vyxhost/RenderCommand.h"
+#include "vyxhost/PluginOptions.h"
+
+namespace vyxhost {
+
+namespace {
+
+bool readNumberOption(const ParsedOptions& parsed, const std::string& name, double& value, Failure& failure) {
+  if (!parsed.has(name)) return true;
+  if (!parseNumber(parsed.value(name), value))
+    return failure.set(kExitBadArguments, "--" + name + ": \"" + parsed.value(name) + "\" is not a number");
+  return true;
+}
+
+bool readPositive(const ParsedOptions& parsed, const std::string& name, double& value, Failure& failure) {
+  if (!readNumberOption(parsed, name, value, failure)) return false;
+  if (parsed.has(name) && !(value > 0.0))
+    return failure.set(kExitBadArguments, "--" + name + " must be above 0, not " + parsed.value(name));
+  return true;
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& renderOptionSpecs() {
+  static const std::vector<OptionSpec> specs = {
+      {"input", 'i', OptionType::Path, "", "the built-in performer (1280x720, 30 fps, 150 frames)",
+       "a video, an image sequence (frames/%04d.png) or one image; several -i or a glob ('clips/*.mov') render "
+       "each into the folder -o names, under its own name; - for a stream on standard input (NUT, Matroska, "
+       "MPEG-TS)",
+       true},
+      {"output", 'o', OptionType::Path, "", "",
+       ".mp4 (H.264), .mov (ProRes 4444 with alpha), .mkv (H.264), .webm (VP9 with alpha), .gif, a sequence "
+       "(out/%04d.png), or one .png or .jpg (the last frame); - for raw RGBA in NUT on standard output "
+       "(| ffmpeg -i - ...)"},
+      {"codec", 0, OptionType::Text, "NAME", "the output type's own (see --output)",
+       "another codec of the output's type: .mp4 hevc; .mov h264; .mkv hevc or ffv1 (lossless, with alpha)"},
+      {"crf", 0, OptionType::WholeNumber, "", "18 for H.264, 20 for HEVC, 30 for VP9",
+       "quality of H.264, HEVC and VP9, 0 to 63, lower is better"},
+      {"sheet", 0, OptionType::Path, "FILE.png", "", "also a contact sheet of evenly spaced frames"},
+      {"overwrite", 'y', OptionType::Flag, "", "", "replace outputs that exist (else the render refuses)"},
+      {"no-overwrite", 'n', OptionType::Flag, "", "", "never replace an output that exists"},
+      pluginOption(),
+      setOption(),
+      presetOption(),
+      {"view", 0, OptionType::Choice, "mask|fields", "the effect",
+       "what the plug-in's analysis sees instead of the effect: mask, the key's coverage; fields: coverage, its "
+       "two blurs and the motion (the plug-in's FX_DEBUG_VIEW)"},
+      {"key", 0, OptionType::Choice, "auto|alpha|luma",
+       "auto: luma for an input without alpha, else the plug-in's setting", "how the performer is found"},
+      {"size", 0, OptionType::Size, "", "the input's size", "the host viewport"},
+      {"fps", 0, OptionType::FrameRate, "", "the input's; 30 for images", "frame rate, e.g. 25 or 30000/1001"},
+      {"frames", 0, OptionType::WholeNumber, "", "the whole input; one for an image", "how many frames"},
+      {"duration", 0, OptionType::Number, "S", "", "how many seconds, instead of --frames"},
+      {"ss", 0, OptionType::TimePoint, "", "",
+       "start T into the input (seconds or [HH:]MM:SS); the plug-in's clock still starts at --start"},
+      {"to", 0, OptionType::TimePoint, "", "", "end T into the input, instead of --frames or --duration"},
+      {"start-frame", 0, OptionType::WholeNumber, "", "", "start at the input's frame N (from 1), instead of --ss"},
+      {"start", 0, OptionType::Number, "S", "0", "host time of the first frame"},
+      {"bpm", 0, OptionType::Number, "N", "120", "tempo of the bar phase, 4 beats a bar"},
+      {"pot", 0, OptionType::Flag, "", "", "input textures at power-of-two sizes, as some hosts make them"},
+      {"background", 0, OptionType::Colour, "", "black", "#RRGGBB, R,G,B or a name, behind outputs without alpha"},
+      {"no-audio", 0, OptionType::Flag, "", "", "leave out the input's sound (else copied into video outputs)"},
+      {"verbose", 'v', OptionType::Flag, "", "", "FFmpeg's own log lines too (else one line of vyxhost's per problem)"},
+  };
+  return specs;
+}
+
+bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
+  if (parsed.has("input")) options.inputs = parsed.all("input");
+  options.input = options.inputs.empty() ? std::string() : options.inputs.front();
+  options.output = parsed.value("output");
+  options.sheet = parsed.value("sheet");
+  options.plugin = parsed.value("plugin");
+  options.preset = parsed.value("preset");
+  options.settings = parsed.all("set");
+  options.powerOfTwo = parsed.has("pot");
+  if (parsed.has("overwrite") && parsed.has("no-overwrite"))
+    return failure.set(kExitBadArguments, "give -y or -n, not both");
+  if (parsed.has("overwrite")) options.overwrite = Overwrite::Replace;
+  if (parsed.has("no-overwrite")) options.overwrite = Overwrite::Never;
+  options.verbose = parsed.has("verbose");
+  options.noAudio = parsed.has("no-audio");
+  options.codec = parsed.value("codec");
+  if (parsed.has("crf")) {
+    long crf = 0;
+    const std::string text = parsed.value("crf");
+    if (!(text == "0" || parseCount(text, crf)) || crf > 63)
+      return failure.set(kExitBadArguments, "--crf expects a whole number from 0 to 63, not \"" + text + "\"");
+    options.crf = static_cast<int>(crf);
+  }
+  options.view = parsed.value("view");
+  if (parsed.has("view") && options.view != "mask" && options.view != "fields")
+    return failure.set(kExitBadArguments, "--view expects mask or fields, not \"" + options.view + "\"");
+  if (parsed.has("key") && !parseKeyMode(parsed.value("key"), options.key))
+    return failure.set(kExitBadArguments, "--key expects auto, alpha or luma, not \"" + parsed.value("key") + "\"");
+  if (options.output.empty() && options.sheet.empty())
+    return failure.set(kExitBadArguments, "nothing to write: give -o OUTPUT, --sheet FILE.png or both");
+  if (!options.sheet.empty() && !hasExtension(options.sheet, ".png"))
+    return failure.set(kExitBadArguments, "--sheet must name a .png file, not '" + options.sheet + "'");
+  if (parsed.has("size") && !parseSize(parsed.value("size"), options.size))
+    return failure.set(kExitBadArguments,
+                       "--size expects WIDTHxHEIGHT (e.g. 1280x720), not \"" + parsed.value("size") + "\"");
+  if (parsed.has("frames") && !parseCount(parsed.value("frames"), options.frames))
+    return failure.set(kExitBadArguments,
+                       "--frames expects a whole number of at least 1, not \"" + parsed.value("frames") + "\"");
+  if (parsed.has("frames") && parsed.has("duration"))
+    return failure.set(kExitBadArguments, "give --frames or --duration, not both");
+  for (const auto& [name, value] : {std::pair<const char*, double*>{"ss", &options.seek}, {"to", &options.seekEnd}}) {
+    if (parsed.has(name) && !parseTimePoint(parsed.value(name), *value))
+      return failure.set(kExitBadArguments, std::string("--") + name + " expects seconds or [HH:]MM:SS, not \"" +
+                                                parsed.value(name) + "\"");
+  }
+  if (parsed.has("start-frame") && !parseCount(parsed.value("start-frame"), options.startFrame))
+    return failure.set(kExitBadArguments,
+                       "--start-frame expects a frame number from 1, not \"" + parsed.value("start-frame") + "\"");
+  if (parsed.has("ss") && parsed.has("start-frame"))
+    return failure.set(kExitBadArguments, "give --ss or --start-frame, not both");
+  if (parsed.has("to") && (parsed.has("frames") || parsed.has("duration")))
+    return failure.set(kExitBadArguments, "give --to or --frames/--duration, not both");
+  if (parsed.has("to") && parsed.has("ss") && options.seekEnd <= options.seek)
+    return failure.set(kExitBadArguments, "--to must come after --ss");
+  if (parsed.has("fps") && !parseFrameRate(parsed.value("fps"), options.fps))
+    return failure.set(kExitBadArguments,
+                       "--fps expects a rate above 0 such as 25 or 30000/1001, not \"" + parsed.value("fps") + "\"");
+  if (!readPositive(parsed, "duration", options.duration, failure) ||
+      !readPositive(parsed, "bpm", options.bpm, failure) || !readNumberOption(parsed, "start", options.start, failure))
+    return false;
+  if (parsed.has("background") && !parseColour(parsed.value("background"), options.background))
+    return failure.set(kExitBadArguments,
+                       "--background expects #RRGGBB or R,G,B, not \"" + parsed.value("background") + "\"");
+  return true;
+}
+
+}  // namespace vyxhost
