@@ -14,6 +14,7 @@
 #include "vyxhost/HostFrames.h"
 #include "vyxhost/PassThroughCopy.h"
 #include "vyxhost/PassTimes.h"
+#include "vyxhost/OptionValues.h"
 #include "vyxhost/PluginOptions.h"
 #include "vyxhost/PluginSession.h"
 
@@ -311,18 +312,7 @@ void printJson(const std::vector<SizeResult>& results, const std::string& plugin
 bool readCount(const ParsedOptions& options, const std::string& name, long fallback, long minimum, long& value,
                Failure& failure) {
   value = fallback;
-  if (!options.has(name)) return true;
-  const std::string text = options.value(name);
-  long parsed = 0;
-  if (text == "0" && minimum == 0) {
-    value = 0;
-    return true;
-  }
-  if (!parseCount(text, parsed))
-    return failure.set(kExitBadArguments, "--" + name + " expects a whole number of at least " +
-                                              std::to_string(minimum) + ", not \"" + text + "\"");
-  value = parsed;
-  return true;
+  return !options.has(name) || readWholeNumber(name, options.value(name), minimum, kNoLargest, value, failure);
 }
 
 }  // namespace
@@ -387,8 +377,7 @@ bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
   std::vector<Size> sizes;
   for (const std::string& text : options.all("size")) {
     Size size;
-    if (!parseSize(text, size))
-      return failure.set(kExitBadArguments, "--size expects WIDTHxHEIGHT (e.g. 1280x720), not \"" + text + "\"");
+    if (!readSize("size", text, size, failure)) return false;
     sizes.push_back(size);
   }
   if (sizes.empty()) sizes.push_back(kDefaultBenchSize);

@@ -8,19 +8,20 @@ struct TypeNames {
   OptionType type;
   const char* name;
   const char* valueName;
+  const char* expected;  // what a bad value is told it should have been; empty: said elsewhere
 };
 
 static const TypeNames kTypeNames[] = {
-    {OptionType::Flag, "flag", ""},
-    {OptionType::Text, "text", "TEXT"},
-    {OptionType::Choice, "choice", "CHOICE"},
-    {OptionType::Path, "path", "PATH"},
-    {OptionType::WholeNumber, "whole number", "N"},
-    {OptionType::Number, "number", "X"},
-    {OptionType::Size, "size WxH", "WxH"},
-    {OptionType::FrameRate, "frame rate", "FPS"},
-    {OptionType::TimePoint, "time", "T"},
-    {OptionType::Colour, "colour", "COLOUR"},
+    {OptionType::Flag, "flag", "", ""},
+    {OptionType::Text, "text", "TEXT", ""},
+    {OptionType::Choice, "choice", "CHOICE", ""},
+    {OptionType::Path, "path", "PATH", ""},
+    {OptionType::WholeNumber, "whole number", "N", ""},
+    {OptionType::Number, "number", "X", ""},
+    {OptionType::Size, "size WxH", "WxH", "WIDTHxHEIGHT (e.g. 1280x720)"},
+    {OptionType::FrameRate, "frame rate", "FPS", ""},
+    {OptionType::TimePoint, "time", "T", "seconds or [HH:]MM:SS"},
+    {OptionType::Colour, "colour", "COLOUR", "#RRGGBB or R,G,B"},
 };
 
 const TypeNames& namesOf(OptionType type) {
@@ -34,6 +35,8 @@ const TypeNames& namesOf(OptionType type) {
 std::string optionTypeName(OptionType type) { return namesOf(type).name; }
 
 std::string defaultValueName(OptionType type) { return namesOf(type).valueName; }
+
+std::string expectedValue(OptionType type) { return namesOf(type).expected; }
 
 std::string optionWithValue(const OptionSpec& spec) {
   if (!spec.takesValue()) return "--" + spec.name;

@@ -1,4 +1,5 @@
 #include "vyxhost/RenderCommand.h"
+#include "vyxhost/OptionValues.h"
 #include "vyxhost/PluginOptions.h"
 
 namespace vyxhost {
@@ -6,10 +7,7 @@ namespace vyxhost {
 namespace {
 
 bool readNumberOption(const ParsedOptions& parsed, const std::string& name, double& value, Failure& failure) {
-  if (!parsed.has(name)) return true;
-  if (!parseNumber(parsed.value(name), value))
-    return failure.set(kExitBadArguments, "--" + name + ": \"" + parsed.value(name) + "\" is not a number");
-  return true;
+  return !parsed.has(name) || readNumber(name, parsed.value(name), value, failure);
 }
 
 bool readPositive(const ParsedOptions& parsed, const std::string& name, double& value, Failure& failure) {
@@ -83,9 +81,7 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   options.codec = parsed.value("codec");
   if (parsed.has("crf")) {
     long crf = 0;
-    const std::string text = parsed.value("crf");
-    if (!(text == "0" || parseCount(text, crf)) || crf > 63)
-      return failure.set(kExitBadArguments, "--crf expects a whole number from 0 to 63, not \"" + text + "\"");
+    if (!readWholeNumber("crf", parsed.value("crf"), 0, 63, crf, failure)) return false;
     options.crf = static_cast<int>(crf);
   }
   options.view = parsed.value("view");
@@ -97,18 +93,13 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
     return failure.set(kExitBadArguments, "nothing to write: give -o OUTPUT, --sheet FILE.png or both");
   if (!options.sheet.empty() && !hasExtension(options.sheet, ".png"))
     return failure.set(kExitBadArguments, "--sheet must name a .png file, not '" + options.sheet + "'");
-  if (parsed.has("size") && !parseSize(parsed.value("size"), options.size))
-    return failure.set(kExitBadArguments,
-                       "--size expects WIDTHxHEIGHT (e.g. 1280x720), not \"" + parsed.value("size") + "\"");
-  if (parsed.has("frames") && !parseCount(parsed.value("frames"), options.frames))
-    return failure.set(kExitBadArguments,
-                       "--frames expects a whole number of at least 1, not \"" + parsed.value("frames") + "\"");
+  if (parsed.has("size") && !readSize("size", parsed.value("size"), options.size, failure)) return false;
+  if (parsed.has("frames") && !readWholeNumber("frames", parsed.value("frames"), 1, kNoLargest, options.frames, failure))
+    return false;
   if (parsed.has("frames") && parsed.has("duration"))
     return failure.set(kExitBadArguments, "give --frames or --duration, not both");
   for (const auto& [name, value] : {std::pair<const char*, double*>{"ss", &options.seek}, {"to", &options.seekEnd}}) {
-    if (parsed.has(name) && !parseTimePoint(parsed.value(name), *value))
-      return failure.set(kExitBadArguments, std::string("--") + name + " expects seconds or [HH:]MM:SS, not \"" +
-                                                parsed.value(name) + "\"");
+    if (parsed.has(name) && !readTimePoint(name, parsed.value(name), *value, failure)) return false;
   }
   if (parsed.has("start-frame") && !parseCount(parsed.value("start-frame"), options.startFrame))
     return failure.set(kExitBadArguments,
@@ -125,10 +116,7 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   if (!readPositive(parsed, "duration", options.duration, failure) ||
       !readPositive(parsed, "bpm", options.bpm, failure) || !readNumberOption(parsed, "start", options.start, failure))
     return false;
-  if (parsed.has("background") && !parseColour(parsed.value("background"), options.background))
-    return failure.set(kExitBadArguments,
-                       "--background expects #RRGGBB or R,G,B, not \"" + parsed.value("background") + "\"");
-  return true;
+  return !parsed.has("background") || readColour("background", parsed.value("background"), options.background, failure);
 }
 
 }  // namespace vyxhost

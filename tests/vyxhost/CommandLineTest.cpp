@@ -1,15 +1,19 @@
 // Option scanning and the strict value readers behind every command.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vyxhost/CommandLine.h"
+#include "vyxhost/OptionValues.h"
 #include "vyxhost/ValueParsing.h"
 
 namespace {
 
 using namespace vyxhost;
 
-const std::vector<OptionSpec> kSpecs = {
-    {"input", 'i', OptionType::Path}, {"set", 0, OptionType::Text, "", "", "", true}, {"pot", 0, OptionType::Flag}};
+const std::vector<OptionSpec> kSpecs = {{"input", 'i', OptionType::Path, "", "", "an input"},
+                                        {"set", 0, OptionType::Text, "NAME=VALUE", "", "a setting", true},
+                                        {"pot", 0, OptionType::Flag, "", "", "a switch"}};
 
 TEST(CommandLine, ReadsEveryFormOfAnOption) {
   ParsedOptions options;
@@ -48,6 +52,57 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedCommandLine,
                                          RefusedLine{{"-i", "a", "--input", "b"},
                                                      "option --input is given more than once"},
                                          RefusedLine{{"--pot=1"}, "option --pot takes no value"}));
+
+struct BadValue {
+  std::function<bool(Failure&)> read;
+  const char* message;
+};
+
+TEST(OptionValues, ABadValueIsToldWhatItsTypeExpects) {
+  long whole = 0;
+  double number = 0;
+  Size size;
+  std::array<std::uint8_t, 3> colour{};
+  const BadValue cases[] = {
+      {[&](Failure& f) { return readWholeNumber("frames", "0", 1, kNoLargest, whole, f); },
+       "--frames expects a whole number of at least 1, not \"0\""},
+      {[&](Failure& f) { return readWholeNumber("warmup", "-1", 0, kNoLargest, whole, f); },
+       "--warmup expects a whole number of at least 0, not \"-1\""},
+      {[&](Failure& f) { return readWholeNumber("crf", "64", 0, 63, whole, f); },
+       "--crf expects a whole number from 0 to 63, not \"64\""},
+      {[&](Failure& f) { return readWholeNumber("crf", "00", 0, 63, whole, f); },
+       "--crf expects a whole number from 0 to 63, not \"00\""},
+      {[&](Failure& f) { return readNumber("bpm", "fast", number, f); }, "--bpm: \"fast\" is not a number"},
+      {[&](Failure& f) { return readSize("size", "32by18", size, f); },
+       "--size expects WIDTHxHEIGHT (e.g. 1280x720), not \"32by18\""},
+      {[&](Failure& f) { return readTimePoint("ss", "1:75", number, f); },
+       "--ss expects seconds or [HH:]MM:SS, not \"1:75\""},
+      {[&](Failure& f) { return readColour("background", "red-ish", colour, f); },
+       "--background expects #RRGGBB or R,G,B, not \"red-ish\""},
+  };
+  for (const BadValue& bad : cases) {
+    Failure failure;
+    EXPECT_FALSE(bad.read(failure)) << bad.message;
+    EXPECT_EQ(failure.status, kExitBadArguments) << bad.message;
+    EXPECT_EQ(failure.message, bad.message);
+  }
+}
+
+TEST(OptionValues, AGoodValueIsReadWithinItsRange) {
+  Failure failure;
+  long whole = -1;
+  ASSERT_TRUE(readWholeNumber("warmup", "0", 0, kNoLargest, whole, failure)) << failure.message;
+  EXPECT_EQ(whole, 0);
+  ASSERT_TRUE(readWholeNumber("crf", "63", 0, 63, whole, failure)) << failure.message;
+  EXPECT_EQ(whole, 63);
+  Size size;
+  ASSERT_TRUE(readSize("size", "64x36", size, failure)) << failure.message;
+  EXPECT_EQ(size.width, 64);
+  EXPECT_EQ(size.height, 36);
+  double seconds = 0;
+  ASSERT_TRUE(readTimePoint("to", "1:02.5", seconds, failure)) << failure.message;
+  EXPECT_DOUBLE_EQ(seconds, 62.5);
+}
 
 TEST(ValueParsing, SizesAreWholeSidesFromOneUp) {
   Size size;

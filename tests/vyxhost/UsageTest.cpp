@@ -65,8 +65,9 @@ TEST(Usage, OptionTablesNameEachOptionOnce) {
     std::set<char> shortNames;
     for (const OptionSpec& option : command.options) {
       EXPECT_TRUE(names.insert(option.name).second) << command.name << ": --" << option.name << " twice";
-      if (option.shortName)
+      if (option.shortName) {
         EXPECT_TRUE(shortNames.insert(option.shortName).second) << command.name << ": -" << option.shortName;
+      }
     }
     for (const std::string& name : command.usageOptions)
       EXPECT_EQ(names.count(name), 1u) << command.name << "'s usage line names no option " << name;
