@@ -27,6 +27,9 @@ class EchoHistoryPass : public PassUnit {
     float interval = 0.1f;
   };
 
+  // The program from `source` (kEchoFS), at instance creation.
+  bool build(const char* source) { return buildFieldProgram(program, source); }
+
   // Slots 0..count-1 at this size (transparent until written), made anew
   // when the size differs or slot 0 is missing; a new set is refilled at the
   // next capture. False, with size 0 x 0, when the driver refuses one.

@@ -62,13 +62,6 @@ struct EffectPassSources {
   std::string stateFragment;
 };
 
-// What the first frames of an output will run, as far as the field passes differ.
-struct FieldWarmUp {
-  bool bigOutput = false;       // the inertia low-pass runs once per frame
-  bool resamplingStab = false;  // the stabilisation resamples (render scale, size limit)
-  bool compactStab = false;     // the output is large enough for the compact stabilisation
-};
-
 struct FieldPipeline {
   // The programs the switches ask for, in a fixed order, stopping at the
   // first that fails to build. The reveal history and the blit are built on

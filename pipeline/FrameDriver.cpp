@@ -30,6 +30,12 @@ constexpr GLuint kPreUnit = kEffectPreUnit;
 constexpr GLuint kStateUnit = kEffectStateUnit;
 constexpr GLuint kFirstEchoUnit = 9;
 constexpr const char* kEchoSamplers[EchoHistoryPass::kMaxSlots] = {"echoTex0", "echoTex1", "echoTex2", "echoTex3"};
+// The main pass's fields as drawMainPass binds them, with the formats a frame
+// gives them; the warm-up draws with these.
+constexpr PassSampler kMainFieldSamplers[] = {
+    {"inputTexture", kInputUnit, GL_RGBA8},         {"maskField", kMaskFieldUnit, GL_RGBA16F},
+    {"motionField", kMotionFieldUnit, GL_RGBA16F},  {"physField", kPhysFieldUnit, GL_RGBA16F},
+    {"inertiaField", kInertiaFieldUnit, GL_RGBA16F}, {"revealField", kRevealFieldUnit, GL_RGBA8}};
 
 // The largest side a texture made from a host size may have, when the driver
 // did not say (no programs built yet).
@@ -540,13 +546,7 @@ void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, f
   fields.warmUp(quad, warm, fieldWarmUp);
   // The main pass's samplers as drawMainPass binds them; its target (the
   // host's framebuffer, the scaled or the debris picture) is 8-bit.
-  warm.draw(mainProgram, quad, GL_RGBA8,
-            {{"inputTexture", GL_RGBA8},
-             {"maskField", GL_RGBA16F},
-             {"motionField", GL_RGBA16F},
-             {"physField", GL_RGBA16F},
-             {"inertiaField", GL_RGBA16F},
-             {"revealField", GL_RGBA8}});
+  warm.draw(mainProgram, quad, GL_RGBA8, kMainFieldSamplers);
   warm.release();
 }
 

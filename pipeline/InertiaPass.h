@@ -3,6 +3,7 @@
 // of nine taps per output pixel in the main pass. Draw contract as in
 // MaskFieldPass.h.
 #include "pipeline/PassCommon.h"
+#include "pipeline/ProgramWarmUp.h"
 
 extern const char kInertiaFS[];
 
@@ -17,6 +18,10 @@ void drawInertiaLowPass(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& 
 
 class InertiaPass : public PassUnit {
  public:
+  // The program from `source` (kInertiaFS), at instance creation.
+  bool build(const char* source) { return buildFieldProgram(program, source); }
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad);
+
   bool ensure(int width, int height);
   void draw(ffglex::FullscreenQuad& quad, const InertiaInputs& inputs) {
     drawInertiaLowPass(program, quad, target, inputs);

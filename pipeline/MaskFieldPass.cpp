@@ -14,12 +14,18 @@ const char* compactMaskSource() {
 
 namespace {
 
+// The input is the host's 8-bit picture or its stabilised copy; the rest are fields.
+constexpr PassSampler kExtractionSamplers[] = {{"inputTexture", kCurrentUnit, GL_RGBA8}};
+constexpr PassSampler kBlurSamplers[] = {{"src", kCurrentUnit, GL_RGBA16F}};
+constexpr PassSampler kSmoothingSamplers[] = {{"curTex", kCurrentUnit, GL_RGBA16F},
+                                              {"prevTex", kHistoryUnit, GL_RGBA16F}};
+
 // Both extractions; `fullLayout` 0 x 0 for the full layout's program.
 void drawExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                     const MaskExtractionInputs& inputs, Size fullLayout) {
   ScopedTargetPass pass(program, out);
   ScopedUnitTexture input(kCurrentUnit, inputs.input);
-  program.setInt("inputTexture", kCurrentUnit);
+  setSamplerUnits(program, kExtractionSamplers);
   program.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
   program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
   program.setFloat("maskMode", inputs.maskMode);
@@ -45,7 +51,7 @@ void drawBlur(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, cons
               const BlurInputs& inputs) {
   ScopedTargetPass pass(program, out);
   ScopedUnitTexture src(kCurrentUnit, inputs.src);
-  program.setInt("src", kCurrentUnit);
+  setSamplerUnits(program, kBlurSamplers);
   program.setVec2("dir", inputs.dir.x, inputs.dir.y);
   program.setFloat("passIndex", inputs.passIndex);
   quad.draw();
@@ -56,11 +62,17 @@ void drawMaskSmoothing(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& q
   ScopedTargetPass pass(program, out);
   ScopedUnitTexture current(kCurrentUnit, inputs.current);
   ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
-  program.setInt("curTex", kCurrentUnit);
-  program.setInt("prevTex", kHistoryUnit);
+  setSamplerUnits(program, kSmoothingSamplers);
   program.setFloat("amin", inputs.amin);
   program.setFloat("warm", inputs.warm);
   quad.draw();
+}
+
+void MaskFieldPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool compact) {
+  warm.draw(maskProgram, quad, GL_RGBA16F, kExtractionSamplers);
+  if (compact && ensureCompactProgram()) warm.draw(compactMaskProgram, quad, GL_RGBA16F, kExtractionSamplers);
+  warm.draw(blurProgram, quad, GL_RGBA16F, kBlurSamplers);
+  warm.draw(smoothProgram, quad, GL_RGBA16F, kSmoothingSamplers);
 }
 
 bool MaskFieldPass::ensureCompactProgram() {

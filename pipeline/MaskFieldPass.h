@@ -4,6 +4,7 @@
 // temporal smoothing that steadies the keyed edge.
 #include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
+#include "pipeline/ProgramWarmUp.h"
 #include "pipeline/TemporalPair.h"
 
 extern const char kMaskFS[];
@@ -52,6 +53,17 @@ class MaskFieldPass : public PassUnit {
     float lumaKey = 0.12f;
     float smoothingFloor = 1.0f;  // blend floor of the temporal smoothing; 1 keeps no history
   };
+
+  // The extraction and blur programs, at instance creation.
+  bool build(const char* maskSource, const char* blurSource) {
+    return buildFieldProgram(maskProgram, maskSource) && buildFieldProgram(blurProgram, blurSource);
+  }
+  // The smoothing program: built later than the others, after the physics
+  // and stabilisation programs, in the pipeline's long-standing order.
+  bool buildSmoothing(const char* source) { return buildFieldProgram(smoothProgram, source); }
+  // One draw of each program a frame runs; the compact extraction when
+  // `compact` (its programs built).
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool compact);
 
   bool ensure(int width, int height);
   // The extraction for the compact layout, built on first use; false for

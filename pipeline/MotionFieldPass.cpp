@@ -8,14 +8,16 @@ namespace pipeline {
 
 namespace {
 
+constexpr PassSampler kMotionSamplers[] = {{"inputTexture", kCurrentUnit, GL_RGBA8},
+                                           {"prevTex", kHistoryUnit, GL_RGBA16F}};
+
 // Both forms; `fullLayout` 0 x 0 for the full layout's program.
 void drawMotionFrom(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                     const MotionInputs& inputs, Size fullLayout) {
   ScopedTargetPass pass(program, out);
   ScopedUnitTexture input(kCurrentUnit, inputs.input);
   ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
-  program.setInt("inputTexture", kCurrentUnit);
-  program.setInt("prevTex", kHistoryUnit);
+  setSamplerUnits(program, kMotionSamplers);
   program.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
   program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
   program.setFloat("sens", inputs.sens);
@@ -42,6 +44,11 @@ void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, co
 void drawCompactMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                        const MotionInputs& inputs, Size fullLayout) {
   drawMotionFrom(program, quad, out, inputs, fullLayout);
+}
+
+void MotionFieldPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool compact) {
+  warm.draw(program, quad, GL_RGBA16F, kMotionSamplers);
+  if (compact && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA16F, kMotionSamplers);
 }
 
 bool MotionFieldPass::ensureCompactProgram() {

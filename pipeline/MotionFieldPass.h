@@ -4,6 +4,7 @@
 // contract as in MaskFieldPass.h.
 #include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
+#include "pipeline/ProgramWarmUp.h"
 #include "pipeline/TemporalPair.h"
 
 extern const char kMotionFS[];
@@ -39,6 +40,11 @@ class MotionFieldPass : public PassUnit {
     float sens = 0.5f;
     float decay = 0.9f;
   };
+
+  // The program from `source` (kMotionFS), at instance creation.
+  bool build(const char* source) { return buildFieldProgram(program, source); }
+  // One draw of the program; of the compact one too when `compact`.
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool compact);
 
   bool ensure(int width, int height) { return motion.ensure(width, height, GL_RGBA16F); }
   // The pass for the compact layout, built on first use; false for good once it failed.

@@ -2,6 +2,10 @@
 
 namespace pipeline {
 
+void setSamplerUnits(ffglex::ShaderProgram& program, SamplerTable samplers) {
+  for (const PassSampler& sampler : samplers) program.setInt(sampler.name, static_cast<int>(sampler.unit));
+}
+
 bool buildFieldProgram(ffglex::ShaderProgram& program, const char* fragmentSource) {
   return program.compile(kFieldVS, fragmentSource);
 }

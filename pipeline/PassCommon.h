@@ -1,6 +1,8 @@
 #pragma once
 // What every analysis pass shares: the field vertex shader, a two-float value
 // for uniforms, and the way a pass draws the quad into one target.
+#include <cstddef>
+
 #include "gl/FullscreenQuad.h"
 #include "gl/RenderTarget.h"
 #include "gl/ScopedGuards.h"
@@ -19,6 +21,33 @@ struct Vec2 {
   float x = 0.0f;
   float y = 0.0f;
 };
+
+// A sampler of a pass's program: its name, the unit the pass's draw binds it
+// to, and the format of what it reads in a frame. Each program has one table
+// that its draw and its warm-up (ProgramWarmUp.h) both read, so the formats
+// warmed up are the ones a frame meets.
+struct PassSampler {
+  const char* name;
+  GLuint unit;
+  GLenum format;
+};
+
+// A view of a constant table of samplers.
+class SamplerTable {
+ public:
+  template <std::size_t N>
+  constexpr SamplerTable(const PassSampler (&samplers)[N]) : first(samplers), count(N) {}  // NOLINT: a view
+  const PassSampler* begin() const { return first; }
+  const PassSampler* end() const { return first + count; }
+  std::size_t size() const { return count; }
+
+ private:
+  const PassSampler* first;
+  std::size_t count;
+};
+
+// With `program` in use: each sampler of the table pointed at its unit.
+void setSamplerUnits(ffglex::ShaderProgram& program, SamplerTable samplers);
 
 // A texture bound on one unit for the length of a draw. Unbinding selects the
 // unit again first, so several of these can live side by side and each still
@@ -72,7 +101,8 @@ struct BlendWithHistoryInputs {
 };
 
 // What every pass unit offers its owner: its GL objects go in one call, which
-// tolerates objects that were never made.
+// tolerates objects that were never made, and clears its "build failed" flags
+// so that a later set-up may try again.
 class PassUnit {
  public:
   virtual ~PassUnit() = default;

@@ -14,6 +14,17 @@ constexpr GLuint kPhysUnit = 1;
 constexpr GLuint kPhysVelUnit = 2;
 constexpr GLuint kGradientUnit = 3;
 
+// Every texture the physics draws read is a half-float field.
+constexpr PassSampler kTwoStageSamplers[] = {{"fieldTex", kMaskFieldUnit, GL_RGBA16F},
+                                             {"physTex", kPhysUnit, GL_RGBA16F},
+                                             {"physVTex", kPhysVelUnit, GL_RGBA16F}};
+constexpr PassSampler kGradientSamplers[] = {{"fieldTex", kMaskFieldUnit, GL_RGBA16F},
+                                             {"physVTex", kPhysVelUnit, GL_RGBA16F}};
+constexpr PassSampler kOneDrawSamplers[] = {{"fieldTex", kMaskFieldUnit, GL_RGBA16F},
+                                            {"physTex", kPhysUnit, GL_RGBA16F},
+                                            {"physVTex", kPhysVelUnit, GL_RGBA16F},
+                                            {"gradTex", kGradientUnit, GL_RGBA16F}};
+
 // The gradient target's border: the flow window reaches three texels past
 // the field, and one texel of derivatives beyond the edge is enough for
 // clamp-to-edge to give what the window would read there.
@@ -37,9 +48,7 @@ void drawPhysics(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, c
   ScopedUnitTexture field(kMaskFieldUnit, inputs.maskField);
   ScopedUnitTexture phys(kPhysUnit, inputs.phys);
   ScopedUnitTexture physVel(kPhysVelUnit, inputs.physVel);
-  program.setInt("fieldTex", kMaskFieldUnit);
-  program.setInt("physTex", kPhysUnit);
-  program.setInt("physVTex", kPhysVelUnit);
+  setSamplerUnits(program, kTwoStageSamplers);
   program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
   program.setFloat("dt", inputs.dt);
   program.setFloat("warm", inputs.warm);
@@ -53,8 +62,7 @@ void drawSignalGradients(ffglex::ShaderProgram& program, ffglex::FullscreenQuad&
   ScopedTargetPass pass(program, out);
   ScopedUnitTexture field(kMaskFieldUnit, inputs.maskField);
   ScopedUnitTexture physVel(kPhysVelUnit, inputs.physVel);
-  program.setInt("fieldTex", kMaskFieldUnit);
-  program.setInt("physVTex", kPhysVelUnit);
+  setSamplerUnits(program, kGradientSamplers);
   quad.draw();
 }
 
@@ -67,10 +75,7 @@ void drawPhysicsOneDraw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& 
   ScopedUnitTexture phys(kPhysUnit, inputs.phys);
   ScopedUnitTexture physVel(kPhysVelUnit, inputs.physVel);
   ScopedUnitTexture gradients(kGradientUnit, inputs.gradients);
-  program.setInt("fieldTex", kMaskFieldUnit);
-  program.setInt("physTex", kPhysUnit);
-  program.setInt("physVTex", kPhysVelUnit);
-  program.setInt("gradTex", kGradientUnit);
+  setSamplerUnits(program, kOneDrawSamplers);
   program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
   program.setFloat("dt", inputs.dt);
   program.setFloat("warm", inputs.warm);
@@ -90,6 +95,15 @@ bool PhysicsPass::ensure(int width, int height) {
   // The two-stage form stands in when the one-draw form is not to be had.
   if (ensureOneDrawPrograms()) ensureOneDrawTargets(width, height);
   return true;
+}
+
+void PhysicsPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad) {
+  if (ensureOneDrawPrograms()) {
+    warm.draw(gradientProgram, quad, GL_RGBA16F, kGradientSamplers);
+    warm.drawIntoTwo(oneDrawProgram, quad, kOneDrawSamplers);
+  } else {
+    warm.draw(program, quad, GL_RGBA16F, kTwoStageSamplers);
+  }
 }
 
 bool PhysicsPass::ensureOneDrawPrograms() {

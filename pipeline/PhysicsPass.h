@@ -11,6 +11,7 @@
 // Draw contract as in MaskFieldPass.h.
 #include "pipeline/MultiTargetFramebuffer.h"
 #include "pipeline/PassCommon.h"
+#include "pipeline/ProgramWarmUp.h"
 #include "pipeline/TemporalPair.h"
 
 extern const char kPhysicsFieldFS[];  // the computation both forms share
@@ -75,6 +76,12 @@ class PhysicsPass : public PassUnit {
     float dt = 1.0f / 60.0f;
     float inertia = 1.0f;
   };
+
+  // The two-stage program from `source` (physicsTwoStageSource()), at
+  // instance creation; the one-draw form is built on first use.
+  bool build(const char* source) { return buildFieldProgram(program, source); }
+  // The usual form's two draws; the two-stage form's only if that is not to be had.
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad);
 
   // Both pairs, cleared when made: the spring starts at rest. Then the
   // one-draw form: its programs on first use (a failure is not retried until

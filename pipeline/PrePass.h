@@ -2,6 +2,8 @@
 // The pre-pass: the smooth, expensive part of an effect drawn once per frame
 // at a reduced size by the effect's own pre program; the main pass samples
 // it as preTex.
+#include <string>
+
 #include "pipeline/EffectPassInputs.h"
 #include "pipeline/ServiceDecisions.h"
 
@@ -14,6 +16,11 @@ struct PreSettings {
 
 class PrePass : public PassUnit {
  public:
+  // The effect's pre program, at instance creation.
+  bool build(const std::string& vertexSource, const std::string& fragmentSource) {
+    return program.compile(vertexSource, fragmentSource);
+  }
+
   // The target at this size: GL_RGBA32F for a fixed size, else GL_RGBA16F.
   // Made anew when the size or format differs; false, with size 0 x 0, when
   // the driver refuses it (the next frame tries again).

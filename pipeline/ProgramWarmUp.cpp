@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "pipeline/PassCommon.h"
 
 namespace pipeline {
 
@@ -38,18 +37,18 @@ const ffglex::RenderTarget* ProgramWarmUp::textureOf(GLenum format) const {
 }
 
 void ProgramWarmUp::draw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
-                         std::initializer_list<WarmSampler> samplers) {
+                         SamplerTable samplers) {
   const ffglex::RenderTarget* target = targetOf(targetFormat);
   if (target) drawInto(target->framebufferName(), program, quad, samplers);
 }
 
 void ProgramWarmUp::drawIntoTwo(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                                std::initializer_list<WarmSampler> samplers) {
+                                SamplerTable samplers) {
   if (twoTargets.exists()) drawInto(twoTargets.framebufferName(), program, quad, samplers);
 }
 
 void ProgramWarmUp::drawInto(GLuint framebuffer, ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                             std::initializer_list<WarmSampler> samplers) {
+                             SamplerTable samplers) {
   if (!program.isReady() || !textureOf(GL_RGBA8) || !textureOf(GL_RGBA16F)) return;
   if (samplers.size() > kMaxSamplers) return;
 
@@ -66,7 +65,7 @@ void ProgramWarmUp::drawInto(GLuint framebuffer, ffglex::ShaderProgram& program,
     std::array<GLint, kMaxSamplers> locations{};
     std::array<GLint, kMaxSamplers> previousUnits{};
     std::size_t i = 0;
-    for (const WarmSampler& sampler : samplers) {
+    for (const PassSampler& sampler : samplers) {
       locations[i] = program.uniformLocation(sampler.name);
       if (locations[i] >= 0) {
         glGetUniformiv(program.programId(), locations[i], &previousUnits[i]);

@@ -4,19 +4,19 @@
 // meets there. Drawn first in a frame, that stalls the host's show; drawn
 // once at instance creation into a tiny target with textures of the formats
 // a frame uses, the work lands where hosts expect loading.
-#include <initializer_list>
-
 #include "gl/FullscreenQuad.h"
 #include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
 #include "pipeline/MultiTargetFramebuffer.h"
+#include "pipeline/PassCommon.h"
 
 namespace pipeline {
 
-// A sampler of the program and the format of what it reads in a frame.
-struct WarmSampler {
-  const char* name;
-  GLenum format;
+// What the first frames of an output will run, as far as the field passes differ.
+struct FieldWarmUp {
+  bool bigOutput = false;       // the inertia low-pass runs once per frame
+  bool resamplingStab = false;  // the stabilisation resamples (render scale, size limit)
+  bool compactStab = false;     // the output is large enough for the compact stabilisation
 };
 
 // Tiny targets and textures for warm-up draws: made by the constructor,
@@ -31,18 +31,18 @@ class ProgramWarmUp {
   ProgramWarmUp& operator=(const ProgramWarmUp&) = delete;
 
   // One draw of `program` into a target of `targetFormat` (GL_RGBA8 or GL_RGBA16F), each listed sampler reading a
-  // texture of its format; samplers not listed keep their unit. The program's sampler values, the bindings and
+  // texture of its format (the table's units are the frame's, not used here); samplers not listed keep their unit. The program's sampler values, the bindings and
   // the viewport are as before afterwards. Does nothing for a program that is not built or a format it lacks.
   void draw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
-            std::initializer_list<WarmSampler> samplers);
+            SamplerTable samplers);
   // The same into two GL_RGBA16F attachments at once, for programs that write two outputs.
   void drawIntoTwo(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                   std::initializer_list<WarmSampler> samplers);
+                   SamplerTable samplers);
   void release();
 
  private:
   void drawInto(GLuint framebuffer, ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                std::initializer_list<WarmSampler> samplers);
+                SamplerTable samplers);
   const ffglex::RenderTarget* targetOf(GLenum format) const;
   const ffglex::RenderTarget* textureOf(GLenum format) const;
 

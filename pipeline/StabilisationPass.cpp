@@ -17,13 +17,19 @@ const char* texelForTexelStabilisationSource() {
   return text.c_str();
 }
 
+namespace {
+
+// Every form reads the host's 8-bit input and its own 8-bit history.
+constexpr PassSampler kStabSamplers[] = {{"inputTexture", kCurrentUnit, GL_RGBA8}, {"prevTex", kHistoryUnit, GL_RGBA8}};
+
+}  // namespace
+
 void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
                        const BlendWithHistoryInputs& inputs) {
   ScopedTargetPass pass(program, out);
   ScopedUnitTexture current(kCurrentUnit, inputs.current);
   ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
-  program.setInt("inputTexture", kCurrentUnit);
-  program.setInt("prevTex", kHistoryUnit);
+  setSamplerUnits(program, kStabSamplers);
   program.setFloat("amin", inputs.amin);
   program.setFloat("warm", inputs.warm);
   quad.draw();
@@ -37,6 +43,11 @@ void StabilisationPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs)
   drawStabilisation(drawing, quad, stab.next(),
                     {inputs.hostInput, stab.newest().texture(), inputs.amin, stab.warmFlag()});
   stab.flip();
+}
+
+void StabilisationPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool resampling, bool compact) {
+  warm.draw(resampling || !ensureTexelProgram() ? program : texelProgram, quad, GL_RGBA8, kStabSamplers);
+  if (compact && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA8, kStabSamplers);
 }
 
 bool StabilisationPass::ensureTexelProgram() {
@@ -74,8 +85,7 @@ void StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const CompactI
   ScopedTargetPass pass(compactProgram, out);
   ScopedUnitTexture current(kCurrentUnit, inputs.hostInput);
   ScopedUnitTexture previous(kHistoryUnit, fromFull ? stab.newest().texture() : compact.newest().texture());
-  compactProgram.setInt("inputTexture", kCurrentUnit);
-  compactProgram.setInt("prevTex", kHistoryUnit);
+  setSamplerUnits(compactProgram, kStabSamplers);
   compactProgram.setFloat("amin", inputs.amin);
   compactProgram.setFloat("warm", compact.warmFlag());
   compactProgram.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);

@@ -7,6 +7,7 @@
 // the texels their taps reach.
 #include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
+#include "pipeline/ProgramWarmUp.h"
 #include "pipeline/TemporalPair.h"
 
 extern const char kStabFS[];
@@ -45,6 +46,12 @@ class StabilisationPass : public PassUnit {
     Vec2 maxUV;
     Size fullSize;  // the full layout's size, stabilisedSize() in the frame driver
   };
+
+  // The resampling program from `source` (kStabFS), at instance creation.
+  bool build(const char* source) { return buildFieldProgram(program, source); }
+  // One draw of the program the first frames run: texel for texel unless
+  // they resample; then the compact one when `compact` (its programs built).
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool resampling, bool compact);
 
   // Targets at `width` x `height`; false when they cannot be made.
   bool ensure(int width, int height) { return stab.ensure(width, height, GL_RGBA8); }

@@ -3,6 +3,8 @@
 // one or more passes per frame by the effect's own state program into a
 // ping-pong pair; each pass reads the previous one's result. The main pass
 // samples the newest as stateTex.
+#include <string>
+
 #include "pipeline/EffectPassInputs.h"
 #include "pipeline/TemporalPair.h"
 
@@ -23,6 +25,11 @@ class StatePass : public PassUnit {
     Vec2 viewport;  // the host viewport: the state's resolution
     int iterations = 1;
   };
+
+  // The effect's state program, at instance creation.
+  bool build(const std::string& vertexSource, const std::string& fragmentSource) {
+    return program.compile(vertexSource, fragmentSource);
+  }
 
   // The pair at this size and its clock for a frame at host time `now`: the
   // memory is cleared on the first frame, when the pair was just made and
