@@ -148,42 +148,28 @@ class FrameDriver {
     const bool revealOn = fields.switches.motionReveal && params.motionMode > 0.5f && params.motion > 0.001f;
     const bool person = params.scope >= 0.5f;
     const bool smoothOn = person && params.edgeSmooth > 0.001f;
-    if (!smoothOn && !revealOn) {
-      stab.active = false;
-      reveal.active = false;
-      return;
-    }
-
-    // Switching back on: the kept targets hold pictures from long ago.
-    if (!stab.active) {
-      stab.stab.restartWarmUp();
-      stab.compact.restartWarmUp();
-      reveal.reveal.restartWarmUp();
-    }
-    // A trail from before reveal was switched off must not show again.
-    if (revealOn && !reveal.active) reveal.reveal.clear();
-    stab.active = true;
-    reveal.active = revealOn;
+    stab.setActive(smoothOn || revealOn);
+    reveal.setActive(revealOn);
+    if (!stab.isActive()) return;
 
     const Size stabSize = stabilisedSize();
     const bool texelForTexel = static_cast<std::uint32_t>(stabSize.width) == input->hardwareWidth &&
                                static_cast<std::uint32_t>(stabSize.height) == input->hardwareHeight;
     if (!revealOn && texelForTexel && compactStabUsable(stabSize)) {
-      stab.drawCompact(quad, {hostInput, amin, fieldTexel, maxUV, stabSize});
       // Only the mask and motion fields read it; every other reader would
       // find the host's picture, and none reads it this frame.
-      fieldInput = stab.compact.newest().texture();
+      fieldInput = stab.drawCompact(quad, {hostInput, amin, fieldTexel, maxUV, stabSize});
       fieldInputCompactOf = stabSize;
       return;
     }
     if (!stab.ensure(stabSize.width, stabSize.height)) return;
     const bool historyRuns = revealOn && reveal.ensure(stabSize.width, stabSize.height);
-    stab.draw(quad, {hostInput, amin, texelForTexel});
-    currentInput = stab.stab.newest().texture();
+    const StabilisationPass::Stabilised stabilised = stab.draw(quad, {hostInput, amin, texelForTexel});
+    currentInput = stabilised.newest;
     fieldInput = currentInput;
     if (historyRuns) {
-      reveal.draw(quad, {stab.stab.newest().texture(), stab.stab.next().texture(), 0.14f - 0.11f * params.revealSens,
-                         decayPerFrame(params.revealDecay, fields.frameDt), stab.stab.warm > 0});
+      reveal.draw(quad, {stabilised.newest, stabilised.previous, 0.14f - 0.11f * params.revealSens,
+                         decayPerFrame(params.revealDecay, fields.frameDt), stabilised.warmingUp});
     }
   }
 

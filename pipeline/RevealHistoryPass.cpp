@@ -34,6 +34,11 @@ void RevealHistoryPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs)
   reveal.flip();
 }
 
+void RevealHistoryPass::setActive(bool on) {
+  if (on && !active) reveal.clear();
+  active = on;
+}
+
 void RevealHistoryPass::release() {
   program.release();
   reveal.release();

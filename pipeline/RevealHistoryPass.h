@@ -36,15 +36,25 @@ class RevealHistoryPass : public PassUnit {
   // the targets at `width` x `height`; true when the pass can run.
   bool ensure(int width, int height);
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
+  // A frame with reveal on, or off. Switched back on, the trail from before
+  // is wiped: it must not show again.
+  void setActive(bool on);
   void release() override;
 
   // The field the main pass samples, or 0 when there is none to sample.
   GLuint revealField() const { return reveal.exists() ? reveal.newest().texture() : 0; }
+  bool isActive() const { return active; }
+  const TemporalPair& history() const { return reveal; }
+  const ffglex::ShaderProgram& historyProgram() const { return program; }
 
+  // For tests: as if the build on first use had failed, which only
+  // release() forgets. A real failing build needs a broken driver.
+  void markBuildFailedForTest() { buildFailed = true; }
+
+ private:
   ffglex::ShaderProgram program{"reveal history"};
   TemporalPair reveal;
   bool buildFailed = false;
-  // Ran on the last frame; switched back on, its old trail is wiped.
   bool active = false;
 };
 

@@ -35,7 +35,7 @@ void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& q
   quad.draw();
 }
 
-void StabilisationPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
+StabilisationPass::Stabilised StabilisationPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
   // The full layout's history stopped when the compact one took over.
   if (lastCompact) stab.restartWarmUp();
   lastCompact = false;
@@ -43,6 +43,15 @@ void StabilisationPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs)
   drawStabilisation(drawing, quad, stab.next(),
                     {inputs.hostInput, stab.newest().texture(), inputs.amin, stab.warmFlag()});
   stab.flip();
+  return {stab.newest().texture(), stab.next().texture(), stab.warm > 0};
+}
+
+void StabilisationPass::setActive(bool on) {
+  if (on && !active) {
+    stab.restartWarmUp();
+    compact.restartWarmUp();
+  }
+  active = on;
 }
 
 void StabilisationPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool resampling, bool compact) {
@@ -64,7 +73,7 @@ bool StabilisationPass::ensureCompact(Size field) {
   return compact.ensure(size.width, size.height, GL_RGBA8);
 }
 
-void StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const CompactInputs& inputs) {
+GLuint StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const CompactInputs& inputs) {
   // The first compact frame reads the full layout's history at the texels it
   // stands for, if that history is of this input's size.
   const bool fromFull = !lastCompact && stab.matches(inputs.fullSize.width, inputs.fullSize.height, GL_RGBA8);
@@ -81,8 +90,7 @@ void StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const CompactI
   lastCompact = true;
   compactFullSize = inputs.fullSize;
   compactMaxUV = inputs.maxUV;
-  const ffglex::RenderTarget& out = compact.next();
-  ScopedTargetPass pass(compactProgram, out);
+  ScopedTargetPass pass(compactProgram, compact.next());
   ScopedUnitTexture current(kCurrentUnit, inputs.hostInput);
   ScopedUnitTexture previous(kHistoryUnit, fromFull ? stab.newest().texture() : compact.newest().texture());
   setSamplerUnits(compactProgram, kStabSamplers);
@@ -95,6 +103,7 @@ void StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const CompactI
   compactProgram.setFloat("prevFull", fromFull ? 1.0f : 0.0f);
   quad.draw();
   compact.flip();
+  return compact.newest().texture();
 }
 
 void StabilisationPass::release() {

@@ -55,8 +55,14 @@ class StabilisationPass : public PassUnit {
 
   // Targets at `width` x `height`; false when they cannot be made.
   bool ensure(int width, int height) { return stab.ensure(width, height, GL_RGBA8); }
-  // Stabilises the host input; the result is stab.newest().
-  void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
+  // What a draw in the full layout leaves for the passes after it.
+  struct Stabilised {
+    GLuint newest = 0;    // this frame's stabilised picture
+    GLuint previous = 0;  // the last frame's
+    bool warmingUp = true;
+  };
+  // Stabilises the host input.
+  Stabilised draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
 
   // The texel-for-texel program, built on first use; false for good once it failed.
   bool ensureTexelProgram();
@@ -64,23 +70,33 @@ class StabilisationPass : public PassUnit {
   bool ensureCompactProgram();
   // The compact program and targets at compactStabSize() of the field.
   bool ensureCompact(Size field);
-  // Stabilises only the texels the mask and motion fields read; the result is
-  // compact.newest(). The history carries over from the full layout on the
+  // Stabilises only the texels the mask and motion fields read; answers the
+  // compact picture. The history carries over from the full layout on the
   // first compact frame; going back to the full layout restarts its warm-up.
-  void drawCompact(ffglex::FullscreenQuad& quad, const CompactInputs& inputs);
+  GLuint drawCompact(ffglex::FullscreenQuad& quad, const CompactInputs& inputs);
+  // A frame that runs the pass, or one that skips it. Switched back on, both
+  // layouts restart their warm-up: the kept targets hold pictures from long ago.
+  void setActive(bool on);
   void release() override;
 
+  bool isActive() const { return active; }
+  // The layout the last frame wrote, which holds the history.
+  bool lastDrewCompact() const { return lastCompact; }
+  const TemporalPair& fullLayout() const { return stab; }
+  const TemporalPair& compactLayout() const { return compact; }
+  const ffglex::ShaderProgram& resamplingProgram() const { return program; }
+  const ffglex::ShaderProgram& texelForTexelProgram() const { return texelProgram; }
+  const ffglex::ShaderProgram& compactLayoutProgram() const { return compactProgram; }
+
+ private:
   ffglex::ShaderProgram program{"stabilisation"};
   ffglex::ShaderProgram texelProgram{"stabilisation, texel for texel"};
   TemporalPair stab;
   ffglex::ShaderProgram compactProgram{"stabilisation, compact"};
   TemporalPair compact;
-  // Ran on the last frame; a pass switched back on restarts its warm-up.
   bool active = false;
-  // The layout the last frame wrote, which holds the history.
   bool lastCompact = false;
 
- private:
   bool texelBuildFailed = false;
   bool compactBuildFailed = false;
   // What the compact history's texels stand for.

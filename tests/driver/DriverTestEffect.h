@@ -54,7 +54,7 @@ class DriverTestEffect : public FXBase {
   const pipeline::FieldPipeline& fields() const { return Fields(); }
   // Marks the reveal history's program as failed, as the driver does when
   // its build on first use fails; the pipeline is this effect's own.
-  void failRevealHistoryBuild() { const_cast<pipeline::FieldPipeline&>(Fields()).revealPass.buildFailed = true; }
+  void failRevealHistoryBuild() { const_cast<pipeline::FieldPipeline&>(Fields()).revealPass.markBuildFailedForTest(); }
   // The debris system, for tests that place pieces or break its programs.
   pipeline::DebrisSystem& debris() { return const_cast<pipeline::FieldPipeline&>(Fields()).debris; }
   // Size of the scaled main-pass target, 0 x 0 while the main pass never drew scaled.

@@ -90,7 +90,7 @@ TEST_F(DriverFrameTest, MotionRevealSwitchedBackOnStartsWithoutItsOldTrail) {
 
   // Nothing moved since the switch: the input shows, and the history holds no trail.
   expectEveryTexel(readOutput(), bright, "first frame back on");
-  const std::vector<float> history = readTarget(effect->fields().revealPass.reveal.newest());
+  const std::vector<float> history = readTarget(effect->fields().revealPass.history().newest());
   for (std::size_t i = 0; i < history.size(); i += 4) ASSERT_EQ(history[i], 0.0f) << "trail at texel " << i / 4;
 }
 

@@ -45,8 +45,8 @@ TEST_F(RenderScaleFrameTest, HalfScaleAtASmallViewportBlitsOverTheWholeViewport)
   EXPECT_EQ(effect->scaledHeight(), 16);
   EXPECT_TRUE(effect->fields().blitPass.program.isReady());
   // The stabilised input is limited to the scaled size as well.
-  EXPECT_EQ(effect->fields().stabPass.stab.newest().getWidth(), 16);
-  EXPECT_EQ(effect->fields().stabPass.stab.newest().getHeight(), kHeight);
+  EXPECT_EQ(effect->fields().stabPass.fullLayout().newest().getWidth(), 16);
+  EXPECT_EQ(effect->fields().stabPass.fullLayout().newest().getHeight(), kHeight);
 
   const std::vector<float> out = readOutput();
   for (int y = 0; y < kHeight; ++y) {

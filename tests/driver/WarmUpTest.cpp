@@ -66,7 +66,7 @@ TEST_F(WarmUpTest, FirstTwoFramesPassTheInputThroughAndTheThirdBlends) {
   expectEveryTexel(readOutput(), premultiplied(0.6f), 2 * kByte, "frame 2");
   ASSERT_EQ(renderFrame(pictureAt(0.7f)), FF_SUCCESS);
   expectEveryTexel(readOutput(), stabilised(0.6f, 0.7f), 2 * kByte, "frame 3");
-  EXPECT_TRUE(effect->fields().stabPass.active);
+  EXPECT_TRUE(effect->fields().stabPass.isActive());
 }
 
 TEST_F(WarmUpTest, SwitchingStabilisationBackOnRestartsItsWarmUp) {
@@ -76,7 +76,7 @@ TEST_F(WarmUpTest, SwitchingStabilisationBackOnRestartsItsWarmUp) {
   effect->setParam("Edge_Smooth", 0.0f);
   ASSERT_EQ(renderFrame(pictureAt(0.4f)), FF_SUCCESS);
   expectEveryTexel(readOutput(), premultiplied(0.4f), 2 * kByte, "smoothing off");
-  EXPECT_FALSE(effect->fields().stabPass.active);
+  EXPECT_FALSE(effect->fields().stabPass.isActive());
 
   // Back on: the kept targets hold an old picture, so two frames pass through again.
   effect->setParam("Edge_Smooth", 0.8f);
@@ -94,8 +94,8 @@ TEST_F(WarmUpTest, FullFrameScopeWithoutRevealLeavesTheHostInputAlone) {
     ASSERT_EQ(renderFrame(pictureAt(alpha)), FF_SUCCESS);
     expectEveryTexel(readOutput(), premultiplied(alpha), 2 * kByte, "full frame");
   }
-  EXPECT_FALSE(effect->fields().stabPass.active);
-  EXPECT_FALSE(effect->fields().stabPass.stab.newest().exists());
+  EXPECT_FALSE(effect->fields().stabPass.isActive());
+  EXPECT_FALSE(effect->fields().stabPass.fullLayout().newest().exists());
 
   // The whole picture counts as the figure: the mask is 1 everywhere, even
   // where the input is transparent.
@@ -109,8 +109,8 @@ TEST_F(WarmUpTest, MotionRevealStabilisesEvenForTheFullFrame) {
   effect->setParam("Scope", 0.0f);
   effect->setParam("Motion_Mode", 1.0f);
   for (float alpha : {0.5f, 0.6f, 0.7f}) ASSERT_EQ(renderFrame(pictureAt(alpha)), FF_SUCCESS);
-  EXPECT_TRUE(effect->fields().stabPass.active);
-  EXPECT_TRUE(effect->fields().revealPass.reveal.exists());
+  EXPECT_TRUE(effect->fields().stabPass.isActive());
+  EXPECT_TRUE(effect->fields().revealPass.history().exists());
   EXPECT_TRUE(isFinitePremultiplied(readOutput()));
 }
 
@@ -121,7 +121,7 @@ TEST_F(WarmUpTest, NewHistoryTargetsStartTransparent) {
   effect->setParam("Motion_Mode", 1.0f);
   ASSERT_EQ(renderFrame(pictureAt(0.5f)), FF_SUCCESS);
   for (const ffglex::RenderTarget* older :
-       {&effect->fields().stabPass.stab.next(), &effect->fields().revealPass.reveal.next()}) {
+       {&effect->fields().stabPass.fullLayout().next(), &effect->fields().revealPass.history().next()}) {
     ASSERT_TRUE(older->exists());
     for (float value : readTarget(*older)) ASSERT_EQ(value, 0.0f);
   }

@@ -25,14 +25,14 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
         {"blur", &fields.maskPass.blurProgram},
         {"motion", &fields.motionPass.program},
         {"physics", &fields.physicsPass.program},
-        {"stab", &fields.stabPass.program},
+        {"stab", &fields.stabPass.resamplingProgram()},
         {"maskSmooth", &fields.maskPass.smoothProgram},
         {"inertia", &fields.inertiaPass.program},
-        {"history", &fields.revealPass.program},
+        {"history", &fields.revealPass.historyProgram()},
         {"blit", &fields.blitPass.program},
         {"physicsGradients", &fields.physicsPass.gradientProgram},
         {"physicsOneDraw", &fields.physicsPass.oneDrawProgram},
-        {"stabTexelForTexel", &fields.stabPass.texelProgram},
+        {"stabTexelForTexel", &fields.stabPass.texelForTexelProgram()},
     };
     std::vector<std::string> built;
     for (const auto& [name, program] : programs) {
@@ -140,7 +140,7 @@ TEST_F(GlowProgramsGL, StabilisationTakesTheCompactLayoutOnlyWhenTheFieldsAloneR
     GlowProgramsProbe effect;
     ASSERT_EQ(effect.SetUpGL(HostViewport{0, 0, static_cast<std::uint32_t>(width), kHeight}), FF_SUCCESS);
     // Built and warmed at instance creation when the viewport is wide enough for it.
-    EXPECT_EQ(effect.stabilisation().compactProgram.isReady(), width == 2880);
+    EXPECT_EQ(effect.stabilisation().compactLayoutProgram().isReady(), width == 2880);
     hostkit::InputTexture input;
     std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * kHeight * 4, 0);
     // The lower half: a figure.
@@ -159,9 +159,9 @@ TEST_F(GlowProgramsGL, StabilisationTakesTheCompactLayoutOnlyWhenTheFieldsAloneR
       effect.SetHostTime(frame++ / 60.0);
       output.bindAsHostOutput();
       ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
-      EXPECT_EQ(effect.stabilisation().lastCompact, step.compact);
+      EXPECT_EQ(effect.stabilisation().lastDrewCompact(), step.compact);
       if (frame == 1) {
-        EXPECT_EQ(effect.stabilisation().stab.exists(), !step.compact);
+        EXPECT_EQ(effect.stabilisation().fullLayout().exists(), !step.compact);
       }
     }
     // Steady compact frames, debris drawing, make no GL object.
@@ -174,7 +174,7 @@ TEST_F(GlowProgramsGL, StabilisationTakesTheCompactLayoutOnlyWhenTheFieldsAloneR
         effect.SetHostTime(frame++ / 60.0);
         output.bindAsHostOutput();
         ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
-        EXPECT_TRUE(effect.stabilisation().lastCompact);
+        EXPECT_TRUE(effect.stabilisation().lastDrewCompact());
       }
       EXPECT_EQ(instancetest::GLObjectCensus::take().addedSince(before), "");
     }

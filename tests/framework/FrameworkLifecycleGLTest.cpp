@@ -37,14 +37,14 @@ Names builtPrograms(const pipeline::FieldPipeline& fields) {
       {"pre", &fields.prePass.program},
       {"echo", &fields.echoPass.program},
       {"physics", &fields.physicsPass.program},
-      {"stab", &fields.stabPass.program},
+      {"stab", &fields.stabPass.resamplingProgram()},
       {"maskSmooth", &fields.maskPass.smoothProgram},
       {"inertia", &fields.inertiaPass.program},
       // The physics field's one-draw form, built by the warm-up draws that end InitEffect.
       {"physicsGradients", &fields.physicsPass.gradientProgram},
       {"physicsOneDraw", &fields.physicsPass.oneDrawProgram},
       // The stabilisation for inputs of its own size, built by the warm-up too.
-      {"stabTexelForTexel", &fields.stabPass.texelProgram},
+      {"stabTexelForTexel", &fields.stabPass.texelForTexelProgram()},
   };
   Names built;
   for (const auto& [name, program] : programs) {
@@ -242,10 +242,10 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
   }
   const pipeline::FieldPipeline& fields = effect.Fields();
-  ASSERT_TRUE(fields.revealPass.program.isReady() && fields.blitPass.program.isReady());
+  ASSERT_TRUE(fields.revealPass.historyProgram().isReady() && fields.blitPass.program.isReady());
   ASSERT_TRUE(fields.blitPass.scaledTarget);
   const GLuint scratchTexture = fields.maskPass.scratch.next().texture();
-  const GLuint revealTexture = fields.revealPass.reveal.newest().texture();
+  const GLuint revealTexture = fields.revealPass.history().newest().texture();
   const float bars = fields.barCount;
 
   for (int run = 0; run < 2; ++run) {
@@ -253,10 +253,10 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     effect.CleanEffect();
 
     EXPECT_TRUE(builtPrograms(fields).empty());
-    EXPECT_FALSE(fields.blitPass.program.isReady() || fields.revealPass.program.isReady());
+    EXPECT_FALSE(fields.blitPass.program.isReady() || fields.revealPass.historyProgram().isReady());
     EXPECT_FALSE(glIsTexture(scratchTexture) || glIsTexture(revealTexture));
     for (const pipeline::TemporalPair* pair :
-         {&fields.maskPass.scratch, &fields.maskPass.field, &fields.stabPass.stab, &fields.revealPass.reveal,
+         {&fields.maskPass.scratch, &fields.maskPass.field, &fields.stabPass.fullLayout(), &fields.revealPass.history(),
           &fields.motionPass.motion, &fields.physicsPass.phys, &fields.physicsPass.physVel}) {
       EXPECT_FALSE(pair->exists());
     }
@@ -264,7 +264,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     EXPECT_FALSE(fields.blitPass.scaledTarget);
     EXPECT_EQ(ffglex::sharedTargetPoolSize(), poolBefore);
     EXPECT_EQ(fields.fieldWidth + fields.fieldHeight, 0);
-    EXPECT_FALSE(fields.stabPass.active || fields.revealPass.active);
+    EXPECT_FALSE(fields.stabPass.isActive() || fields.revealPass.isActive());
     // The bar clock is the host's tempo, not pass state: it carries on.
     EXPECT_EQ(fields.barCount, bars);
   }
@@ -276,7 +276,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
 
 TEST_F(FrameworkGLLife, ALateProgramThatFailedIsTriedAgainAfterCleanEffect) {
   pipeline::FieldPipeline fields;
-  fields.revealPass.buildFailed = true;
+  fields.revealPass.markBuildFailedForTest();
   fields.blitPass.buildFailed = true;
   EXPECT_FALSE(fields.revealPass.ensure(8, 8));
   fields.release();
@@ -284,7 +284,7 @@ TEST_F(FrameworkGLLife, ALateProgramThatFailedIsTriedAgainAfterCleanEffect) {
   EXPECT_TRUE(fields.blitPass.ensure(16, 16));
   fields.release();
   fields.release();
-  EXPECT_FALSE(fields.revealPass.reveal.exists() || fields.blitPass.scaledTarget);
+  EXPECT_FALSE(fields.revealPass.history().exists() || fields.blitPass.scaledTarget);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
     MaskFieldFixture::SetUp();
     if (HasFatalFailure()) return;
     for (pipeline::StabilisationPass* pass : {&fullPass, &switchingPass})
-      ASSERT_TRUE(pipeline::buildFieldProgram(pass->program, kStabFS));
+      ASSERT_TRUE(pass->build(kStabFS));
     ASSERT_TRUE(switchingPass.ensureTexelProgram());
     ASSERT_TRUE(switchingPass.ensureCompactProgram());
     ASSERT_TRUE(maskPass.ensureCompactProgram());
@@ -77,7 +77,7 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
     const ffglex::RenderTarget& previous = makeTarget(c.field.width, c.field.height);
     fill(previous, {0.3f, 0.0f, 0.5f, 1.0f});
     const ffglex::RenderTarget& out = makeTarget(c.field.width, c.field.height);
-    const pipeline::MotionInputs inputs{compact ? pass.compact.newest().texture() : pass.stab.newest().texture(),
+    const pipeline::MotionInputs inputs{compact ? pass.compactLayout().newest().texture() : pass.fullLayout().newest().texture(),
                                         previous.texture(),
                                         maxUV(c),
                                         fieldTexel(c),
@@ -94,18 +94,18 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
   Picture extractFull(const LayoutCase& c) {
     const ffglex::RenderTarget& out = makeTarget(c.field.width, c.field.height);
     pipeline::drawMaskExtraction(maskProgram, quad, out,
-                                 {fullPass.stab.newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
+                                 {fullPass.fullLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
     return read(out);
   }
   Picture extractFrom(const pipeline::StabilisationPass& pass, const LayoutCase& c) {
     const ffglex::RenderTarget& out = makeTarget(c.field.width, c.field.height);
-    if (pass.lastCompact) {
+    if (pass.lastDrewCompact()) {
       pipeline::drawCompactMaskExtraction(maskPass.compactMaskProgram, quad, out,
-                                          {pass.compact.newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f},
+                                          {pass.compactLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f},
                                           c.full);
     } else {
       pipeline::drawMaskExtraction(maskProgram, quad, out,
-                                   {pass.stab.newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
+                                   {pass.fullLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
     }
     return read(out);
   }
@@ -165,7 +165,7 @@ TEST_P(CompactStabilisation, MaskFieldMatchesTheFullLayoutAcrossTheSwitch) {
       switchingPass.draw(quad, {input, 0.3f, true});
     else
       switchingPass.drawCompact(quad, {input, 0.3f, fieldTexel(c), maxUV(c), c.full});
-    ASSERT_EQ(switchingPass.lastCompact, frame >= 2);
+    ASSERT_EQ(switchingPass.lastDrewCompact(), frame >= 2);
     const Picture expected = extractFull(c);
     const Picture actual = extractFrom(switchingPass, c);
     // Both read the same texels with the same weights; only the sampler's
@@ -200,7 +200,7 @@ TEST_P(CompactStabilisation, AnInputOfAnotherSizeRestartsTheCompactHistory) {
   fullPass.draw(quad, {input, 0.3f, false});
   const ffglex::RenderTarget& expected = makeTarget(wider.field.width, wider.field.height);
   pipeline::drawMaskExtraction(maskProgram, quad, expected,
-                               {fullPass.stab.newest().texture(), maxUV(wider), fieldTexel(wider), 0.0f, 0.12f});
+                               {fullPass.fullLayout().newest().texture(), maxUV(wider), fieldTexel(wider), 0.0f, 0.12f});
   EXPECT_LE(largestDifference(read(expected), extractFrom(switchingPass, wider)), 1.0f / 255.0f);
 }
 
