@@ -208,12 +208,13 @@ class FrameDriver {
     fields.maskPass.draw(
         quad, {fieldInput, maxUV, fieldTexel, maskMode(), params.lumaKey, params.edgeSmooth > 0.001f ? amin : 1.0f},
         fieldInputCompactOf);
-    if (motionFieldRead()) {
+    // Only an effect with the motion block has a field to switch off.
+    const bool motionRead = motionFieldRead();
+    if (fields.switches.motionField) fields.motionPass.setActive(motionRead);
+    if (motionRead) {
       fields.motionPass.draw(
           quad, {fieldInput, maxUV, fieldTexel, params.motionSens, decayPerFrame(params.motionDecay, fields.frameDt)},
           fieldInputCompactOf);
-    } else if (fields.switches.motionField) {
-      fields.motionPass.pause();
     }
     const FrameInterval interval = nextFrameInterval(context.hostTime, fields.lastTime);
     fields.frameDt = interval.dt;

@@ -56,10 +56,7 @@ bool MotionFieldPass::ensureCompactProgram() {
 }
 
 void MotionFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Size compactOf) {
-  // The history is from before the pause: comparing against it would read
-  // every change since then as this frame's motion.
-  if (!active) motion.clear();
-  active = true;
+  setActive(true);
   const MotionInputs motionInputs{inputs.input, motion.newest().texture(), inputs.maxUV, inputs.fieldTexel, inputs.sens,
                                   inputs.decay, motion.warmFlag()};
   if (compactOf.width > 0)
@@ -69,9 +66,14 @@ void MotionFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, S
   motion.flip();
 }
 
-void MotionFieldPass::pause() {
-  active = false;
-  if (motion.warm > 0) --motion.warm;
+void MotionFieldPass::setActive(bool on) {
+  if (on) {
+    // The history is from before the pause.
+    if (!active) motion.clear();
+  } else if (motion.warm > 0) {
+    --motion.warm;
+  }
+  active = on;
 }
 
 void MotionFieldPass::release() {

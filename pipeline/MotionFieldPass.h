@@ -49,25 +49,30 @@ class MotionFieldPass : public PassUnit {
   bool ensure(int width, int height) { return motion.ensure(width, height, GL_RGBA16F); }
   // The pass for the compact layout, built on first use; false for good once it failed.
   bool ensureCompactProgram();
-  // Draws this frame's field. The first draw after a pause starts afresh:
-  // the trail from before is wiped and the warm-up restarts, as on a new field.
+  // Draws this frame's field, switching the pass on if it was off.
   // `compactOf`: the stabilised picture's full size when `inputs.input` is in
   // the compact layout; 0 x 0 when it has the full layout.
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Size compactOf = {});
-  // A frame on which nothing reads the field: no draw. The warm-up still
-  // runs down with the frames, as every field's does; it restarts on resuming.
-  void pause();
+  // A frame on which something reads the field, or one on which nothing
+  // does (no draw). While off, the warm-up still runs down with the frames,
+  // as every field's does. Switched back on, the trail from before is wiped
+  // and the warm-up restarts, as on a new field: comparing against it would
+  // read every change since then as this frame's motion.
+  void setActive(bool on);
   void release() override;
 
   GLuint motionField() const { return motion.newest().texture(); }
+  // Drew on the last frame.
+  bool isActive() const { return active; }
+  const TemporalPair& history() const { return motion; }
+  const ffglex::ShaderProgram& fieldProgram() const { return program; }
+  const ffglex::ShaderProgram& compactLayoutProgram() const { return compactProgram; }
 
+ private:
   ffglex::ShaderProgram program{"motion"};
   ffglex::ShaderProgram compactProgram{"motion, compact input"};
   TemporalPair motion;
-  // Drew on the last frame.
   bool active = false;
-
- private:
   bool compactBuildFailed = false;
 };
 

@@ -154,15 +154,15 @@ TEST_F(MotionFieldReadersTest, MotionPassRunsOnlyWhileTheEffectReadsItOrADebrisM
       instance->effect->setParam("Debris", step.debris);
     }
     for (int i = 0; i < 3; ++i, ++frame) {
-      const int plainIndex = plain.effect->fields().motionPass.motion.index;
-      const int readerIndex = reader.effect->fields().motionPass.motion.index;
+      const int plainIndex = plain.effect->fields().motionPass.history().index;
+      const int readerIndex = reader.effect->fields().motionPass.history().index;
       const hostkit::InputTexture& input = figureAt(frame);
       ASSERT_EQ(plain.frame(input, timeOf(frame)), FF_SUCCESS);
       ASSERT_EQ(reader.frame(input, timeOf(frame)), FF_SUCCESS);
       // A pass that draws flips its pair.
-      EXPECT_EQ(plain.effect->fields().motionPass.motion.index != plainIndex, step.runs) << step.what;
-      EXPECT_EQ(plain.effect->fields().motionPass.active, step.runs) << step.what;
-      EXPECT_NE(reader.effect->fields().motionPass.motion.index, readerIndex) << step.what;
+      EXPECT_EQ(plain.effect->fields().motionPass.history().index != plainIndex, step.runs) << step.what;
+      EXPECT_EQ(plain.effect->fields().motionPass.isActive(), step.runs) << step.what;
+      EXPECT_NE(reader.effect->fields().motionPass.history().index, readerIndex) << step.what;
     }
   }
 }
@@ -190,8 +190,8 @@ TEST_F(MotionFieldReadersTest, MotionFieldAfterAPauseStartsLikeAFreshInstance) {
   for (int i = 0; i < 4; ++i, ++frame) {
     const hostkit::InputTexture& input = figureAt(frame);
     for (Instance* instance : {&paused, &fresh}) ASSERT_EQ(instance->frame(input, timeOf(frame)), FF_SUCCESS);
-    const std::vector<float> back = readTarget(paused.effect->fields().motionPass.motion.newest());
-    const std::vector<float> started = readTarget(fresh.effect->fields().motionPass.motion.newest());
+    const std::vector<float> back = readTarget(paused.effect->fields().motionPass.history().newest());
+    const std::vector<float> started = readTarget(fresh.effect->fields().motionPass.history().newest());
     // Trail, change and luma: the same as a fresh start (no motion during the warm-up).
     float largest = 0.0f;
     for (std::size_t t = 0; t < back.size(); ++t) largest = std::max(largest, std::fabs(back[t] - started[t]));

@@ -29,7 +29,7 @@ class NonFiniteValuesTest : public DriverFrameTest {
     SCOPED_TRACE(when);
     for (int i = 0; i < 2; ++i) {
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().maskPass.field)[i]))) << "mask field " << i;
-      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().motionPass.motion)[i]))) << "motion field " << i;
+      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().motionPass.history())[i]))) << "motion field " << i;
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.phys)[i]))) << "physics field " << i;
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.physVel)[i])))
           << "physics velocity " << i;

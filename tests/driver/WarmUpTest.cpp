@@ -171,10 +171,10 @@ TEST_F(WarmUpTest, ViewportAspectChangeRebuildsTheFieldsAndRestartsTheirHistory)
   EXPECT_EQ(effect->fields().fieldHeight, 240);
   EXPECT_EQ(effect->fields().maskPass.field.newest().getHeight(), 240);
   EXPECT_EQ(effect->fields().physicsPass.phys.next().getHeight(), 240);
-  EXPECT_EQ(effect->fields().motionPass.motion.next().getHeight(), 240);
+  EXPECT_EQ(effect->fields().motionPass.history().next().getHeight(), 240);
   // One of the two warm-up frames has run.
   EXPECT_EQ(effect->fields().maskPass.field.warm, 1);
-  EXPECT_EQ(effect->fields().motionPass.motion.warm, 1);
+  EXPECT_EQ(effect->fields().motionPass.history().warm, 1);
   EXPECT_EQ(effect->fields().physicsPass.phys.warm, 1);
   EXPECT_FLOAT_EQ(effect->fields().frameDt, 1.0f / 60.0f);
 }

@@ -23,7 +23,7 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
     const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
         {"mask", &fields.maskPass.maskProgram},
         {"blur", &fields.maskPass.blurProgram},
-        {"motion", &fields.motionPass.program},
+        {"motion", &fields.motionPass.fieldProgram()},
         {"physics", &fields.physicsPass.program},
         {"stab", &fields.stabPass.resamplingProgram()},
         {"maskSmooth", &fields.maskPass.smoothProgram},

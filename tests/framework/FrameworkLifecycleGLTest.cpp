@@ -32,7 +32,7 @@ Names builtPrograms(const pipeline::FieldPipeline& fields) {
   const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
       {"mask", &fields.maskPass.maskProgram},
       {"blur", &fields.maskPass.blurProgram},
-      {"motion", &fields.motionPass.program},
+      {"motion", &fields.motionPass.fieldProgram()},
       {"state", &fields.statePass.program},
       {"pre", &fields.prePass.program},
       {"echo", &fields.echoPass.program},
@@ -257,7 +257,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     EXPECT_FALSE(glIsTexture(scratchTexture) || glIsTexture(revealTexture));
     for (const pipeline::TemporalPair* pair :
          {&fields.maskPass.scratch, &fields.maskPass.field, &fields.stabPass.fullLayout(), &fields.revealPass.history(),
-          &fields.motionPass.motion, &fields.physicsPass.phys, &fields.physicsPass.physVel}) {
+          &fields.motionPass.history(), &fields.physicsPass.phys, &fields.physicsPass.physVel}) {
       EXPECT_FALSE(pair->exists());
     }
     EXPECT_FALSE(fields.inertiaPass.target.exists());

@@ -61,14 +61,15 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
     ASSERT_TRUE(switchingPass.ensureTexelProgram());
     ASSERT_TRUE(switchingPass.ensureCompactProgram());
     ASSERT_TRUE(maskPass.ensureCompactProgram());
-    ASSERT_TRUE(pipeline::buildFieldProgram(motionPass.program, kMotionFS));
-    ASSERT_TRUE(motionPass.ensureCompactProgram());
+    ASSERT_TRUE(pipeline::buildFieldProgram(motionProgram, kMotionFS));
+    ASSERT_TRUE(pipeline::buildFieldProgram(compactMotionProgram, pipeline::compactMotionSource()));
   }
   void TearDown() override {
     fullPass.release();
     switchingPass.release();
     maskPass.release();
-    motionPass.release();
+    motionProgram.release();
+    compactMotionProgram.release();
     MaskFieldFixture::TearDown();
   }
 
@@ -85,9 +86,9 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
                                         0.9f,
                                         1.0f};
     if (compact)
-      pipeline::drawCompactMotion(motionPass.compactProgram, quad, out, inputs, c.full);
+      pipeline::drawCompactMotion(compactMotionProgram, quad, out, inputs, c.full);
     else
-      pipeline::drawMotion(motionPass.program, quad, out, inputs);
+      pipeline::drawMotion(motionProgram, quad, out, inputs);
     return read(out);
   }
 
@@ -121,7 +122,9 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
   pipeline::StabilisationPass fullPass;
   pipeline::StabilisationPass switchingPass;
   pipeline::MaskFieldPass maskPass;
-  pipeline::MotionFieldPass motionPass;
+  // The motion pass's two texts, drawn against a previous field of the test's own.
+  ffglex::ShaderProgram motionProgram{"motion"};
+  ffglex::ShaderProgram compactMotionProgram{"motion, compact input"};
 };
 
 // Largest difference of any channel of any texel.

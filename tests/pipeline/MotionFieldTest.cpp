@@ -61,13 +61,15 @@ class MotionFieldTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(pass.program, kMotionFS));
+    ASSERT_TRUE(pass.build(kMotionFS));
+    ASSERT_TRUE(pipeline::buildFieldProgram(program, kMotionFS));
     ASSERT_TRUE(quad.create());
     ASSERT_TRUE(pass.ensure(kFieldWidth, kFieldHeight));
     input = textures.floatTexture(Picture(kHardwareWidth, kHardwareHeight));
   }
   void TearDown() override {
     pass.release();
+    program.release();
     textures.release();
     quad.release();
   }
@@ -80,7 +82,9 @@ class MotionFieldTest : public testsupport::GLTest {
   }
 
   pipeline::MotionFieldPass pass;
-  pipeline::TemporalPair& motion = pass.motion;
+  const pipeline::TemporalPair& motion = pass.history();
+  // The pass's text, for draws with inputs of a test's own.
+  ffglex::ShaderProgram program{"motion"};
   ffglex::FullscreenQuad quad;
   fieldsequence::Textures textures;
   GLuint input = 0;
@@ -123,7 +127,8 @@ TEST_F(MotionFieldTest, StillPictureTrailFadesByDecayEachFrame) {
   for (float decay : {0.92f, 0.81f}) {
     SCOPED_TRACE(decay);
     // Made again: cleared, and the warm-up runs from the start.
-    motion.release();
+    pass.release();
+    ASSERT_TRUE(pass.build(kMotionFS));
     ASSERT_TRUE(pass.ensure(kFieldWidth, kFieldHeight));
     runFrame(uniformInput(0.2f), 0.6f, decay);
     runFrame(uniformInput(0.2f), 0.6f, decay);
@@ -154,7 +159,7 @@ TEST_F(MotionFieldTest, TrailSpreadsHalfAStepTowardsItsNeighbours) {
   previous.set(20, 13, {1.0f, 0.0f, kLuma, 1.0f});
   const GLuint previousField = textures.floatTexture(previous);
   fieldsequence::Textures::replace(input, uniformInput(kLuma));
-  pipeline::drawMotion(pass.program, quad, motion.next(),
+  pipeline::drawMotion(program, quad, motion.next(),
                        {input, previousField, kMaxUV, kFieldTexel, 0.6f, kDecay, 1.0f});
   const Picture field = fieldsequence::readTarget(motion.next());
 
@@ -177,7 +182,7 @@ TEST_F(MotionFieldTest, ThinLinesCountThroughTheSupersample) {
   Picture picture(kWide, kHigh, grey(0.0f));
   for (int y = 0; y < kHigh; ++y) picture.set(4 * 20, y, grey(1.0f));
   const GLuint wideInput = textures.floatTexture(picture);
-  pipeline::drawMotion(pass.program, quad, motion.next(),
+  pipeline::drawMotion(program, quad, motion.next(),
                        {wideInput, motion.newest().texture(), {1.0f, 1.0f}, kFieldTexel, 0.6f, 0.92f, 0.0f});
   const Picture field = fieldsequence::readTarget(motion.next());
   EXPECT_NEAR(field.at(20, 13).b, 0.25f, 1e-3f);
