@@ -75,7 +75,16 @@ class MaskFieldPass : public PassUnit {
   void release() override;
 
   GLuint maskField() const { return field.newest().texture(); }
+  // The smoothed field's pair, which holds the history.
+  const TemporalPair& history() const { return field; }
+  // Extraction and the two blurs ping-pong through it.
+  const TemporalPair& scratchPair() const { return scratch; }
+  const ffglex::ShaderProgram& extractionProgram() const { return maskProgram; }
+  const ffglex::ShaderProgram& compactLayoutProgram() const { return compactMaskProgram; }
+  const ffglex::ShaderProgram& blurringProgram() const { return blurProgram; }
+  const ffglex::ShaderProgram& smoothingProgram() const { return smoothProgram; }
 
+ private:
   ffglex::ShaderProgram maskProgram{"mask"};
   ffglex::ShaderProgram compactMaskProgram{"mask, compact input"};
   ffglex::ShaderProgram blurProgram{"blur"};
@@ -83,8 +92,6 @@ class MaskFieldPass : public PassUnit {
   // Extraction and the two blurs ping-pong through the scratch pair.
   TemporalPair scratch;
   TemporalPair field;
-
- private:
   bool compactBuildFailed = false;
 };
 

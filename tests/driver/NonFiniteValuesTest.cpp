@@ -28,7 +28,7 @@ class NonFiniteValuesTest : public DriverFrameTest {
   void expectFieldsFinite(const char* when) {
     SCOPED_TRACE(when);
     for (int i = 0; i < 2; ++i) {
-      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().maskPass.field)[i]))) << "mask field " << i;
+      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().maskPass.history())[i]))) << "mask field " << i;
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().motionPass.history())[i]))) << "motion field " << i;
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.phys)[i]))) << "physics field " << i;
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.physVel)[i])))

@@ -48,7 +48,7 @@ TEST_F(WarmUpTest, TheFirstFrameFindsItsFieldsMadeAtInstanceCreation) {
   const pipeline::FieldPipeline& fields = effect->fields();
   ASSERT_EQ(fields.fieldWidth, 480);
   ASSERT_EQ(fields.fieldHeight, 120);
-  const GLuint maskPair[] = {fields.maskPass.field.newest().texture(), fields.maskPass.field.next().texture()};
+  const GLuint maskPair[] = {fields.maskPass.history().newest().texture(), fields.maskPass.history().next().texture()};
   const GLuint physPair[] = {fields.physicsPass.phys.newest().texture(), fields.physicsPass.phys.next().texture()};
   ASSERT_NE(maskPair[0], 0u);
   ASSERT_NE(physPair[0], 0u);
@@ -56,7 +56,7 @@ TEST_F(WarmUpTest, TheFirstFrameFindsItsFieldsMadeAtInstanceCreation) {
   // The frame wrote into the pairs made before it (the newest is the other entry now).
   EXPECT_EQ(fields.maskPass.maskField(), maskPair[1]);
   EXPECT_EQ(fields.physicsPass.physField(), physPair[1]);
-  EXPECT_EQ(fields.maskPass.field.next().texture(), maskPair[0]);
+  EXPECT_EQ(fields.maskPass.history().next().texture(), maskPair[0]);
 }
 
 TEST_F(WarmUpTest, FirstTwoFramesPassTheInputThroughAndTheThirdBlends) {
@@ -156,24 +156,24 @@ TEST_F(WarmUpTest, ViewportAspectChangeRebuildsTheFieldsAndRestartsTheirHistory)
   const hostkit::InputTexture& input = pictureAt(1.0f);
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(input), FF_SUCCESS);
   EXPECT_EQ(effect->fields().fieldHeight, 120);
-  EXPECT_EQ(effect->fields().maskPass.field.newest().getHeight(), 120);
-  EXPECT_EQ(effect->fields().maskPass.field.warm, 0);
+  EXPECT_EQ(effect->fields().maskPass.history().newest().getHeight(), 120);
+  EXPECT_EQ(effect->fields().maskPass.history().warm, 0);
   EXPECT_EQ(effect->fields().physicsPass.phys.warm, 0);
 
   // The same plug-in viewport again changes nothing.
   ASSERT_EQ(effect->ResizeViewport(HostViewport{0, 0, kWidth, kHeight}), FF_SUCCESS);
   ASSERT_EQ(renderFrame(input), FF_SUCCESS);
-  EXPECT_EQ(effect->fields().maskPass.field.warm, 0);
+  EXPECT_EQ(effect->fields().maskPass.history().warm, 0);
 
   ASSERT_EQ(effect->ResizeViewport(HostViewport{0, 0, kWidth, kHeight * 2}), FF_SUCCESS);
   // 50 ms later: the rebuilt physics starts from rest with the default interval.
   ASSERT_EQ(renderFrameAt(input, hostTime + 0.05), FF_SUCCESS);
   EXPECT_EQ(effect->fields().fieldHeight, 240);
-  EXPECT_EQ(effect->fields().maskPass.field.newest().getHeight(), 240);
+  EXPECT_EQ(effect->fields().maskPass.history().newest().getHeight(), 240);
   EXPECT_EQ(effect->fields().physicsPass.phys.next().getHeight(), 240);
   EXPECT_EQ(effect->fields().motionPass.history().next().getHeight(), 240);
   // One of the two warm-up frames has run.
-  EXPECT_EQ(effect->fields().maskPass.field.warm, 1);
+  EXPECT_EQ(effect->fields().maskPass.history().warm, 1);
   EXPECT_EQ(effect->fields().motionPass.history().warm, 1);
   EXPECT_EQ(effect->fields().physicsPass.phys.warm, 1);
   EXPECT_FLOAT_EQ(effect->fields().frameDt, 1.0f / 60.0f);

@@ -21,12 +21,12 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
   std::vector<std::string> builtPrograms() const {
     const pipeline::FieldPipeline& fields = Fields();
     const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
-        {"mask", &fields.maskPass.maskProgram},
-        {"blur", &fields.maskPass.blurProgram},
+        {"mask", &fields.maskPass.extractionProgram()},
+        {"blur", &fields.maskPass.blurringProgram()},
         {"motion", &fields.motionPass.fieldProgram()},
         {"physics", &fields.physicsPass.program},
         {"stab", &fields.stabPass.resamplingProgram()},
-        {"maskSmooth", &fields.maskPass.smoothProgram},
+        {"maskSmooth", &fields.maskPass.smoothingProgram()},
         {"inertia", &fields.inertiaPass.program},
         {"history", &fields.revealPass.historyProgram()},
         {"blit", &fields.blitPass.program},

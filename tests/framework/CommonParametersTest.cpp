@@ -177,13 +177,13 @@ TEST(FrameworkConstruction, StartsWithNothingBuiltAndEveryWarmUpPending) {
   EXPECT_EQ(effect.GetMaxInputs(), 1);
   EXPECT_FALSE(effect.IsCapability16Supported());
   const pipeline::FieldPipeline& fields = effect.Fields();
-  EXPECT_FALSE(fields.maskPass.maskProgram.isReady());
-  EXPECT_FALSE(fields.maskPass.scratch.exists());
+  EXPECT_FALSE(fields.maskPass.extractionProgram().isReady());
+  EXPECT_FALSE(fields.maskPass.scratchPair().exists());
   EXPECT_FALSE(fields.blitPass.scaledTarget);
 
   // The frame driver relies on these starting points: two unfiltered frames
   // for every temporal field, no previous host time, no bars, no fields yet.
-  for (const pipeline::TemporalPair* pair : {&fields.maskPass.field, &fields.stabPass.fullLayout(), &fields.revealPass.history(),
+  for (const pipeline::TemporalPair* pair : {&fields.maskPass.history(), &fields.stabPass.fullLayout(), &fields.revealPass.history(),
                                              &fields.motionPass.history(), &fields.physicsPass.phys}) {
     EXPECT_EQ(pair->warm, pipeline::kWarmUpFrames);
   }

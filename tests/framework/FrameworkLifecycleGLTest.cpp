@@ -30,15 +30,15 @@ const char kBrokenFS[] =
 // Every program InitEffect can build, in the order it builds them.
 Names builtPrograms(const pipeline::FieldPipeline& fields) {
   const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
-      {"mask", &fields.maskPass.maskProgram},
-      {"blur", &fields.maskPass.blurProgram},
+      {"mask", &fields.maskPass.extractionProgram()},
+      {"blur", &fields.maskPass.blurringProgram()},
       {"motion", &fields.motionPass.fieldProgram()},
       {"state", &fields.statePass.program},
       {"pre", &fields.prePass.program},
       {"echo", &fields.echoPass.program},
       {"physics", &fields.physicsPass.program},
       {"stab", &fields.stabPass.resamplingProgram()},
-      {"maskSmooth", &fields.maskPass.smoothProgram},
+      {"maskSmooth", &fields.maskPass.smoothingProgram()},
       {"inertia", &fields.inertiaPass.program},
       // The physics field's one-draw form, built by the warm-up draws that end InitEffect.
       {"physicsGradients", &fields.physicsPass.gradientProgram},
@@ -244,7 +244,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
   const pipeline::FieldPipeline& fields = effect.Fields();
   ASSERT_TRUE(fields.revealPass.historyProgram().isReady() && fields.blitPass.program.isReady());
   ASSERT_TRUE(fields.blitPass.scaledTarget);
-  const GLuint scratchTexture = fields.maskPass.scratch.next().texture();
+  const GLuint scratchTexture = fields.maskPass.scratchPair().next().texture();
   const GLuint revealTexture = fields.revealPass.history().newest().texture();
   const float bars = fields.barCount;
 
@@ -256,7 +256,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     EXPECT_FALSE(fields.blitPass.program.isReady() || fields.revealPass.historyProgram().isReady());
     EXPECT_FALSE(glIsTexture(scratchTexture) || glIsTexture(revealTexture));
     for (const pipeline::TemporalPair* pair :
-         {&fields.maskPass.scratch, &fields.maskPass.field, &fields.stabPass.fullLayout(), &fields.revealPass.history(),
+         {&fields.maskPass.scratchPair(), &fields.maskPass.history(), &fields.stabPass.fullLayout(), &fields.revealPass.history(),
           &fields.motionPass.history(), &fields.physicsPass.phys, &fields.physicsPass.physVel}) {
       EXPECT_FALSE(pair->exists());
     }

@@ -60,14 +60,14 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
       ASSERT_TRUE(pass->build(kStabFS));
     ASSERT_TRUE(switchingPass.ensureTexelProgram());
     ASSERT_TRUE(switchingPass.ensureCompactProgram());
-    ASSERT_TRUE(maskPass.ensureCompactProgram());
+    ASSERT_TRUE(pipeline::buildFieldProgram(compactMaskProgram, pipeline::compactMaskSource()));
     ASSERT_TRUE(pipeline::buildFieldProgram(motionProgram, kMotionFS));
     ASSERT_TRUE(pipeline::buildFieldProgram(compactMotionProgram, pipeline::compactMotionSource()));
   }
   void TearDown() override {
     fullPass.release();
     switchingPass.release();
-    maskPass.release();
+    compactMaskProgram.release();
     motionProgram.release();
     compactMotionProgram.release();
     MaskFieldFixture::TearDown();
@@ -101,7 +101,7 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
   Picture extractFrom(const pipeline::StabilisationPass& pass, const LayoutCase& c) {
     const ffglex::RenderTarget& out = makeTarget(c.field.width, c.field.height);
     if (pass.lastDrewCompact()) {
-      pipeline::drawCompactMaskExtraction(maskPass.compactMaskProgram, quad, out,
+      pipeline::drawCompactMaskExtraction(compactMaskProgram, quad, out,
                                           {pass.compactLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f},
                                           c.full);
     } else {
@@ -121,7 +121,8 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
 
   pipeline::StabilisationPass fullPass;
   pipeline::StabilisationPass switchingPass;
-  pipeline::MaskFieldPass maskPass;
+  // The compact form of the fixture's extraction.
+  ffglex::ShaderProgram compactMaskProgram{"mask, compact input"};
   // The motion pass's two texts, drawn against a previous field of the test's own.
   ffglex::ShaderProgram motionProgram{"motion"};
   ffglex::ShaderProgram compactMotionProgram{"motion, compact input"};
