@@ -97,6 +97,21 @@ class PhysicsPass : public PassUnit {
   // build (not tried again until release()).
   bool ensureOneDrawPrograms();
 
+  // The physics field's pair and its velocity companion's.
+  const TemporalPair& history() const { return phys; }
+  const TemporalPair& velocityHistory() const { return physVel; }
+  // The one-draw form's padded derivatives.
+  const ffglex::RenderTarget& gradientTarget() const { return gradients; }
+  const ffglex::ShaderProgram& twoStageProgram() const { return program; }
+  const ffglex::ShaderProgram& gradientsProgram() const { return gradientProgram; }
+  const ffglex::ShaderProgram& oneDrawFormProgram() const { return oneDrawProgram; }
+
+  // For tests: as if the one-draw programs had failed to build, which only
+  // release() forgets; the pass then keeps to the two-stage form. A real
+  // failing build needs a broken driver.
+  void markOneDrawBuildFailedForTest() { oneDrawBuildFailed = true; }
+
+ private:
   // The two-stage form.
   ffglex::ShaderProgram program{"physics"};
   // The one-draw form.
@@ -108,7 +123,6 @@ class PhysicsPass : public PassUnit {
   TemporalPair phys;
   TemporalPair physVel;
 
- private:
   bool ensureOneDrawTargets(int width, int height);
   void releaseOneDrawTargets();
   // The framebuffer that writes the next entries of both pairs, or none.

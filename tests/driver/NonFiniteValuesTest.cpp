@@ -30,8 +30,8 @@ class NonFiniteValuesTest : public DriverFrameTest {
     for (int i = 0; i < 2; ++i) {
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().maskPass.history())[i]))) << "mask field " << i;
       EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().motionPass.history())[i]))) << "motion field " << i;
-      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.phys)[i]))) << "physics field " << i;
-      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.physVel)[i])))
+      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.history())[i]))) << "physics field " << i;
+      EXPECT_TRUE(allFinite(readTarget(*fieldTargets(effect->fields().physicsPass.velocityHistory())[i])))
           << "physics velocity " << i;
     }
   }

@@ -49,7 +49,7 @@ TEST_F(WarmUpTest, TheFirstFrameFindsItsFieldsMadeAtInstanceCreation) {
   ASSERT_EQ(fields.fieldWidth, 480);
   ASSERT_EQ(fields.fieldHeight, 120);
   const GLuint maskPair[] = {fields.maskPass.history().newest().texture(), fields.maskPass.history().next().texture()};
-  const GLuint physPair[] = {fields.physicsPass.phys.newest().texture(), fields.physicsPass.phys.next().texture()};
+  const GLuint physPair[] = {fields.physicsPass.history().newest().texture(), fields.physicsPass.history().next().texture()};
   ASSERT_NE(maskPair[0], 0u);
   ASSERT_NE(physPair[0], 0u);
   ASSERT_EQ(renderFrame(pictureAt(1.0f)), FF_SUCCESS);
@@ -158,7 +158,7 @@ TEST_F(WarmUpTest, ViewportAspectChangeRebuildsTheFieldsAndRestartsTheirHistory)
   EXPECT_EQ(effect->fields().fieldHeight, 120);
   EXPECT_EQ(effect->fields().maskPass.history().newest().getHeight(), 120);
   EXPECT_EQ(effect->fields().maskPass.history().warm, 0);
-  EXPECT_EQ(effect->fields().physicsPass.phys.warm, 0);
+  EXPECT_EQ(effect->fields().physicsPass.history().warm, 0);
 
   // The same plug-in viewport again changes nothing.
   ASSERT_EQ(effect->ResizeViewport(HostViewport{0, 0, kWidth, kHeight}), FF_SUCCESS);
@@ -170,12 +170,12 @@ TEST_F(WarmUpTest, ViewportAspectChangeRebuildsTheFieldsAndRestartsTheirHistory)
   ASSERT_EQ(renderFrameAt(input, hostTime + 0.05), FF_SUCCESS);
   EXPECT_EQ(effect->fields().fieldHeight, 240);
   EXPECT_EQ(effect->fields().maskPass.history().newest().getHeight(), 240);
-  EXPECT_EQ(effect->fields().physicsPass.phys.next().getHeight(), 240);
+  EXPECT_EQ(effect->fields().physicsPass.history().next().getHeight(), 240);
   EXPECT_EQ(effect->fields().motionPass.history().next().getHeight(), 240);
   // One of the two warm-up frames has run.
   EXPECT_EQ(effect->fields().maskPass.history().warm, 1);
   EXPECT_EQ(effect->fields().motionPass.history().warm, 1);
-  EXPECT_EQ(effect->fields().physicsPass.phys.warm, 1);
+  EXPECT_EQ(effect->fields().physicsPass.history().warm, 1);
   EXPECT_FLOAT_EQ(effect->fields().frameDt, 1.0f / 60.0f);
 }
 

@@ -24,14 +24,14 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
         {"mask", &fields.maskPass.extractionProgram()},
         {"blur", &fields.maskPass.blurringProgram()},
         {"motion", &fields.motionPass.fieldProgram()},
-        {"physics", &fields.physicsPass.program},
+        {"physics", &fields.physicsPass.twoStageProgram()},
         {"stab", &fields.stabPass.resamplingProgram()},
         {"maskSmooth", &fields.maskPass.smoothingProgram()},
         {"inertia", &fields.inertiaPass.program},
         {"history", &fields.revealPass.historyProgram()},
         {"blit", &fields.blitPass.program},
-        {"physicsGradients", &fields.physicsPass.gradientProgram},
-        {"physicsOneDraw", &fields.physicsPass.oneDrawProgram},
+        {"physicsGradients", &fields.physicsPass.gradientsProgram()},
+        {"physicsOneDraw", &fields.physicsPass.oneDrawFormProgram()},
         {"stabTexelForTexel", &fields.stabPass.texelForTexelProgram()},
     };
     std::vector<std::string> built;

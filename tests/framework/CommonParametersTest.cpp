@@ -184,7 +184,7 @@ TEST(FrameworkConstruction, StartsWithNothingBuiltAndEveryWarmUpPending) {
   // The frame driver relies on these starting points: two unfiltered frames
   // for every temporal field, no previous host time, no bars, no fields yet.
   for (const pipeline::TemporalPair* pair : {&fields.maskPass.history(), &fields.stabPass.fullLayout(), &fields.revealPass.history(),
-                                             &fields.motionPass.history(), &fields.physicsPass.phys}) {
+                                             &fields.motionPass.history(), &fields.physicsPass.history()}) {
     EXPECT_EQ(pair->warm, pipeline::kWarmUpFrames);
   }
   EXPECT_EQ(fields.lastTime, -1.0);

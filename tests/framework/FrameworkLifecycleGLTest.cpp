@@ -36,13 +36,13 @@ Names builtPrograms(const pipeline::FieldPipeline& fields) {
       {"state", &fields.statePass.program},
       {"pre", &fields.prePass.program},
       {"echo", &fields.echoPass.program},
-      {"physics", &fields.physicsPass.program},
+      {"physics", &fields.physicsPass.twoStageProgram()},
       {"stab", &fields.stabPass.resamplingProgram()},
       {"maskSmooth", &fields.maskPass.smoothingProgram()},
       {"inertia", &fields.inertiaPass.program},
       // The physics field's one-draw form, built by the warm-up draws that end InitEffect.
-      {"physicsGradients", &fields.physicsPass.gradientProgram},
-      {"physicsOneDraw", &fields.physicsPass.oneDrawProgram},
+      {"physicsGradients", &fields.physicsPass.gradientsProgram()},
+      {"physicsOneDraw", &fields.physicsPass.oneDrawFormProgram()},
       // The stabilisation for inputs of its own size, built by the warm-up too.
       {"stabTexelForTexel", &fields.stabPass.texelForTexelProgram()},
   };
@@ -257,7 +257,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     EXPECT_FALSE(glIsTexture(scratchTexture) || glIsTexture(revealTexture));
     for (const pipeline::TemporalPair* pair :
          {&fields.maskPass.scratchPair(), &fields.maskPass.history(), &fields.stabPass.fullLayout(), &fields.revealPass.history(),
-          &fields.motionPass.history(), &fields.physicsPass.phys, &fields.physicsPass.physVel}) {
+          &fields.motionPass.history(), &fields.physicsPass.history(), &fields.physicsPass.velocityHistory()}) {
       EXPECT_FALSE(pair->exists());
     }
     EXPECT_FALSE(fields.inertiaPass.target.exists());

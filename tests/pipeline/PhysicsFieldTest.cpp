@@ -57,7 +57,7 @@ class PhysicsFieldTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(pass.program, pipeline::physicsTwoStageSource()));
+    ASSERT_TRUE(pass.build(pipeline::physicsTwoStageSource()));
     ASSERT_TRUE(quad.create());
     ASSERT_TRUE(pass.ensure(kFieldWidth, kFieldHeight));
     // Half floats like the real mask field, so a still picture reads back
@@ -81,8 +81,8 @@ class PhysicsFieldTest : public testsupport::GLTest {
   Picture companion() const { return fieldsequence::readTarget(physVel.newest()); }
 
   pipeline::PhysicsPass pass;
-  const pipeline::TemporalPair& phys = pass.phys;
-  const pipeline::TemporalPair& physVel = pass.physVel;
+  const pipeline::TemporalPair& phys = pass.history();
+  const pipeline::TemporalPair& physVel = pass.velocityHistory();
   ffglex::FullscreenQuad quad;
   ffglex::RenderTarget maskField;
 };

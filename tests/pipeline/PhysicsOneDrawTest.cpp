@@ -253,10 +253,10 @@ class PhysicsOneDrawSequenceTest : public testsupport::GLTest {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(quad.create());
     for (pipeline::PhysicsPass* pass : {&oneDraw, &reference})
-      ASSERT_TRUE(pipeline::buildFieldProgram(pass->program, pipeline::physicsTwoStageSource()));
+      ASSERT_TRUE(pass->build(pipeline::physicsTwoStageSource()));
     // The reference keeps to the two-stage form, as when the one-draw
     // programs could not be built.
-    reference.oneDrawBuildFailed = true;
+    reference.markOneDrawBuildFailedForTest();
     ASSERT_TRUE(oneDraw.ensure(kFieldWidth, kFieldHeight));
     ASSERT_TRUE(reference.ensure(kFieldWidth, kFieldHeight));
     ASSERT_TRUE(oneDraw.oneDrawReady());
@@ -301,10 +301,10 @@ TEST_P(PhysicsOneDrawSequenceCases, FollowsTheTwoStageFormFrameByFrame) {
   for (int frame = 0; frame < kFrames; ++frame) {
     runFrame(c.frame(frame), c.dt, c.inertia);
     const std::string where = std::string(c.name) + ", frame " + std::to_string(frame);
-    const Picture field = fieldsequence::readTarget(oneDraw.phys.newest());
-    expectSameField(field, fieldsequence::readTarget(reference.phys.newest()), where);
-    expectSameCompanion(fieldsequence::readTarget(oneDraw.physVel.newest()),
-                        fieldsequence::readTarget(reference.physVel.newest()), where);
+    const Picture field = fieldsequence::readTarget(oneDraw.history().newest());
+    expectSameField(field, fieldsequence::readTarget(reference.history().newest()), where);
+    expectSameCompanion(fieldsequence::readTarget(oneDraw.velocityHistory().newest()),
+                        fieldsequence::readTarget(reference.velocityHistory().newest()), where);
     if (HasFailure()) return;
     for (int y = 0; y < kFieldHeight; ++y)
       for (int x = 0; x < kFieldWidth; ++x) largestSpeed = std::max(largestSpeed, std::fabs(field.at(x, y).r));
@@ -332,9 +332,9 @@ TEST_F(PhysicsOneDrawSequenceTest, TakesTheOneDrawFormAgainAfterTheFieldSizeChan
   constexpr int kNarrower = kFieldWidth / 2;
   ASSERT_TRUE(oneDraw.ensure(kNarrower, kFieldHeight));
   ASSERT_TRUE(oneDraw.oneDrawReady());
-  EXPECT_EQ(oneDraw.gradients.getWidth(), kNarrower + 2);
-  EXPECT_EQ(oneDraw.gradients.getHeight(), kFieldHeight + 2);
-  EXPECT_EQ(oneDraw.phys.warm, pipeline::kWarmUpFrames) << "the spring starts again at rest";
+  EXPECT_EQ(oneDraw.gradientTarget().getWidth(), kNarrower + 2);
+  EXPECT_EQ(oneDraw.gradientTarget().getHeight(), kFieldHeight + 2);
+  EXPECT_EQ(oneDraw.history().warm, pipeline::kWarmUpFrames) << "the spring starts again at rest";
 
   // The narrower field carries the left half of the same moving disc.
   ASSERT_TRUE(reference.ensure(kNarrower, kFieldHeight));
@@ -351,10 +351,10 @@ TEST_F(PhysicsOneDrawSequenceTest, TakesTheOneDrawFormAgainAfterTheFieldSizeChan
       pass->draw(quad, {maskField.texture(), texel, 1.0f / 60.0f, 1.0f});
   }
   const std::string where = "after the resize";
-  expectSameField(fieldsequence::readTarget(oneDraw.phys.newest()), fieldsequence::readTarget(reference.phys.newest()),
+  expectSameField(fieldsequence::readTarget(oneDraw.history().newest()), fieldsequence::readTarget(reference.history().newest()),
                   where);
-  expectSameCompanion(fieldsequence::readTarget(oneDraw.physVel.newest()),
-                      fieldsequence::readTarget(reference.physVel.newest()), where);
+  expectSameCompanion(fieldsequence::readTarget(oneDraw.velocityHistory().newest()),
+                      fieldsequence::readTarget(reference.velocityHistory().newest()), where);
 }
 
 }  // namespace
