@@ -30,7 +30,10 @@ class InertiaPass : public PassUnit {
 
   bool ready() const { return program.isReady() && target.exists(); }
   GLuint inertiaField() const { return target.texture(); }
+  const ffglex::RenderTarget& lowPassTarget() const { return target; }
+  const ffglex::ShaderProgram& lowPassProgram() const { return program; }
 
+ private:
   ffglex::ShaderProgram program{"inertia"};
   ffglex::RenderTarget target;
 };

@@ -27,7 +27,7 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
         {"physics", &fields.physicsPass.twoStageProgram()},
         {"stab", &fields.stabPass.resamplingProgram()},
         {"maskSmooth", &fields.maskPass.smoothingProgram()},
-        {"inertia", &fields.inertiaPass.program},
+        {"inertia", &fields.inertiaPass.lowPassProgram()},
         {"history", &fields.revealPass.historyProgram()},
         {"blit", &fields.blitPass.program},
         {"physicsGradients", &fields.physicsPass.gradientsProgram()},

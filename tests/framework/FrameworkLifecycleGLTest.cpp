@@ -39,7 +39,7 @@ Names builtPrograms(const pipeline::FieldPipeline& fields) {
       {"physics", &fields.physicsPass.twoStageProgram()},
       {"stab", &fields.stabPass.resamplingProgram()},
       {"maskSmooth", &fields.maskPass.smoothingProgram()},
-      {"inertia", &fields.inertiaPass.program},
+      {"inertia", &fields.inertiaPass.lowPassProgram()},
       // The physics field's one-draw form, built by the warm-up draws that end InitEffect.
       {"physicsGradients", &fields.physicsPass.gradientsProgram()},
       {"physicsOneDraw", &fields.physicsPass.oneDrawFormProgram()},
@@ -260,7 +260,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
           &fields.motionPass.history(), &fields.physicsPass.history(), &fields.physicsPass.velocityHistory()}) {
       EXPECT_FALSE(pair->exists());
     }
-    EXPECT_FALSE(fields.inertiaPass.target.exists());
+    EXPECT_FALSE(fields.inertiaPass.lowPassTarget().exists());
     EXPECT_FALSE(fields.blitPass.scaledTarget);
     EXPECT_EQ(ffglex::sharedTargetPoolSize(), poolBefore);
     EXPECT_EQ(fields.fieldWidth + fields.fieldHeight, 0);
