@@ -1,24 +1,17 @@
 #include "vyxhost/KeyChoice.h"
 
-#include <algorithm>
-#include <cctype>
+#include "vyxhost/ValueParsing.h"
 
 namespace vyxhost {
 
 namespace {
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 const char* kLumaAdvice = "--key luma (or --set \"Mask Source=Luma Key\")";
 
 }  // namespace
 
 bool parseKeyMode(const std::string& text, KeyMode& mode) {
-  const std::string name = lowered(text);
+  const std::string name = lowerCaseText(text);
   if (name == "auto")
     mode = KeyMode::Auto;
   else if (name == "alpha")
@@ -36,7 +29,7 @@ std::optional<KeyParameter> findKeyParameter(const std::vector<ParameterInfo>& p
   if (!parameter || parameter->type != FF_TYPE_OPTION) return std::nullopt;
   std::optional<float> alpha, luma;
   for (std::size_t option = 0; option < parameter->optionLabels.size(); ++option) {
-    const std::string label = lowered(parameter->optionLabels[option]);
+    const std::string label = lowerCaseText(parameter->optionLabels[option]);
     if (!luma && label.find("luma") != std::string::npos) luma = static_cast<float>(option);
     if (!alpha && label.find("alpha") != std::string::npos) alpha = static_cast<float>(option);
   }

@@ -9,13 +9,6 @@ namespace vyxhost {
 
 namespace {
 
-std::string lowered(const std::string& text) {
-  std::string result = text;
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
-
 // Shortest text that reads back as the same float.
 std::string formatNumber(double number) {
   char text[32];
@@ -37,7 +30,7 @@ bool optionFromIndex(const ParameterInfo& parameter, double number, ParameterSet
 }
 
 bool booleanFromText(const std::string& text, float& value) {
-  const std::string key = lowered(text);
+  const std::string key = lowerCaseText(text);
   if (key == "1" || key == "true" || key == "on" || key == "yes") {
     value = 1.0f;
     return true;
@@ -57,9 +50,9 @@ const ParameterInfo* findParameter(const std::vector<ParameterInfo>& parameters,
     if (parameter.name == key || parameter.displayName == key) return &parameter;
   const ParameterInfo* match = nullptr;
   int matches = 0;
-  const std::string lowerKey = lowered(key);
+  const std::string lowerKey = lowerCaseText(key);
   for (const ParameterInfo& parameter : parameters)
-    if (lowered(parameter.name) == lowerKey || lowered(parameter.displayName) == lowerKey) {
+    if (lowerCaseText(parameter.name) == lowerKey || lowerCaseText(parameter.displayName) == lowerKey) {
       match = &parameter;
       ++matches;
     }
@@ -130,7 +123,7 @@ bool settingFromText(const ParameterInfo& parameter, const std::string& text, Pa
       }
     int matches = 0;
     for (std::size_t option = 0; option < labels.size(); ++option)
-      if (lowered(labels[option]) == lowered(text)) {
+      if (lowerCaseText(labels[option]) == lowerCaseText(text)) {
         setting.value = static_cast<float>(option);
         ++matches;
       }

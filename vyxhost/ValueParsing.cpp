@@ -121,4 +121,10 @@ bool parseColour(const std::string& text, std::array<std::uint8_t, 3>& colour) {
   return true;
 }
 
+std::string lowerCaseText(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 }  // namespace vyxhost

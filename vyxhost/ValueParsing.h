@@ -25,4 +25,8 @@ bool parseSize(const std::string& text, Size& size);
 // "#RRGGBB", "RRGGBB", "R,G,B" (0..255 each) or one of a few names (black, white, gray, green, blue).
 bool parseColour(const std::string& text, std::array<std::uint8_t, 3>& colour);
 
+// Names and labels compare without regard to case: the text in lower case
+// (ASCII letters only).
+std::string lowerCaseText(std::string text);
+
 }  // namespace vyxhost

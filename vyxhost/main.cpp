@@ -1,67 +1,6 @@
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "vyxhost/Commands.h"
-#include "vyxhost/Usage.h"
+#include "vyxhost/CommandLineRun.h"
 
-namespace {
-
-using namespace vyxhost;
-
-bool wantsHelp(const std::vector<std::string>& arguments) {
-  for (const std::string& argument : arguments)
-    if (argument == "--help" || argument == "-h") return true;
-  return false;
-}
-
-int unknownCommand(const std::string& name) {
-  std::fprintf(stderr, "vyxhost: unknown command \"%s\" (%s)\n", name.c_str(), commandNamesText().c_str());
-  return kExitBadArguments;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(usageText().c_str(), stderr);
-    return kExitBadArguments;
-  }
-  const std::string name = argv[1];
-  const std::vector<std::string> arguments(argv + 2, argv + argc);
-  if (name == "--version" || name == "version") {
-    std::printf("vyxhost %s\n", VYXHOST_VERSION);
-    return kExitSuccess;
-  }
-  // `vyxhost help render` as `vyxhost render --help`.
-  if (name == "help" && !arguments.empty()) {
-    const Command* command = findCommand(arguments[0]);
-    if (!command) return unknownCommand(arguments[0]);
-    std::fputs(commandUsage(*command).c_str(), stdout);
-    return kExitSuccess;
-  }
-  if (name == "--help" || name == "-h" || name == "help") {
-    std::fputs(usageText().c_str(), stdout);
-    return kExitSuccess;
-  }
-  const Command* command = findCommand(name);
-  if (!command) return unknownCommand(name);
-  if (wantsHelp(arguments)) {
-    std::fputs(commandUsage(*command).c_str(), stdout);
-    return kExitSuccess;
-  }
-  // An offline host runs slower or faster than real time: the plug-in's clock
-  // must follow the host time it is sent, not the wall clock, for a render to
-  // come out the same at any speed. The validator's checks run in child
-  // processes, which inherit it.
-  setenv("FX_DEMO_CLOCK", "1", 0);
-
-  ParsedOptions options;
-  Failure failure;
-  if (!parseOptions(arguments, command->options, options, failure)) {
-    std::fprintf(stderr, "vyxhost: %s\n", failure.message.c_str());
-    return failure.status;
-  }
-  return command->run(options);
-}
+int main(int argc, char** argv) { return vyxhost::runCommandLine(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSource.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using vyxhost::Image;
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
 
 constexpr int kWidth = 160;
@@ -44,7 +45,7 @@ bool surroundedBy(const Image& picture, int x, int y, int radius, int alpha) {
 }
 
 Image renderView(const std::string& view, TemporaryFolder& folder) {
-  const RunResult run = runVyxhost({"render", "--view", view, "--size", "160x90", "--frames", std::to_string(kFrames),
+  const RunResult run = runInProcess({"render", "--view", view, "--size", "160x90", "--frames", std::to_string(kFrames),
                                     "--set", "Cols=1", "--set", "Rows=1", "--set", "Scale=1", "-o", view + ".png"},
                                    folder.path());
   EXPECT_EQ(run.status, 0) << run.err;
@@ -100,7 +101,7 @@ TEST(AnalysisView, FieldsShowFourQuartersWithMotion) {
 TEST(AnalysisView, UnknownViewDrawsTheEffect) {
   TemporaryFolder folder;
   setenv("FX_DEBUG_VIEW", "edges", 1);
-  const RunResult run = runVyxhost({"render", "--size", "96x24", "--frames", "2", "-o", "effect.png"}, folder.path());
+  const RunResult run = runInProcess({"render", "--size", "96x24", "--frames", "2", "-o", "effect.png"}, folder.path());
   unsetenv("FX_DEBUG_VIEW");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE((run.out + run.err).find("FX_DEBUG_VIEW: unknown view (mask or fields); drawing the effect"),
@@ -111,7 +112,7 @@ TEST(AnalysisView, UnknownViewDrawsTheEffect) {
   for (std::size_t alpha = 3; alpha < effect.rgba.size(); alpha += 4) someTransparent |= effect.rgba[alpha] < 255;
   EXPECT_TRUE(someTransparent) << "the effect keeps the performer's transparency; a view would be opaque";
 
-  EXPECT_EQ(runVyxhost({"render", "--view", "edges", "-o", "x.png"}, folder.path()).status, 2);
+  EXPECT_EQ(runInProcess({"render", "--view", "edges", "-o", "x.png"}, folder.path()).status, 2);
 }
 
 }  // namespace

@@ -8,12 +8,13 @@ extern "C" {
 
 #include <cstdlib>
 
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 
 namespace {
 
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
 
 // Seconds of sound in a file (the sum of its audio packets), or -1 when it has none.
@@ -59,7 +60,7 @@ TemporaryFolder* AudioCopy::folder = nullptr;
 
 TEST_F(AudioCopy, SoundSurvivesIntoEveryVideoContainer) {
   for (const char* output : {"out.mp4", "out.mov", "out.mkv"}) {
-    const RunResult run = runVyxhost({"render", "-y", "-i", "clip.mp4", "-o", output}, folder->path());
+    const RunResult run = runInProcess({"render", "-y", "-i", "clip.mp4", "-o", output}, folder->path());
     ASSERT_EQ(run.status, 0) << output << ": " << run.err;
     // AAC comes in frames of 1024 samples: the last may run past the picture.
     EXPECT_NEAR(secondsOfSound(folder->file(output)), 2.0, 0.05) << output;
@@ -68,16 +69,16 @@ TEST_F(AudioCopy, SoundSurvivesIntoEveryVideoContainer) {
 
 TEST_F(AudioCopy, SoundFollowsTheRenderedPartOrIsLeftOut) {
   RunResult run =
-      runVyxhost({"render", "-y", "-i", "clip.mp4", "--ss", "0.5", "--to", "1.5", "-o", "part.mkv"}, folder->path());
+      runInProcess({"render", "-y", "-i", "clip.mp4", "--ss", "0.5", "--to", "1.5", "-o", "part.mkv"}, folder->path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NEAR(secondsOfSound(folder->file("part.mkv")), 1.0, 0.05);
 
-  run = runVyxhost({"render", "-y", "-i", "clip.mp4", "--no-audio", "-o", "silent.mp4"}, folder->path());
+  run = runInProcess({"render", "-y", "-i", "clip.mp4", "--no-audio", "-o", "silent.mp4"}, folder->path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(secondsOfSound(folder->file("silent.mp4")), -1.0);
 
   // A picture format holds no sound, and says nothing about it.
-  run = runVyxhost({"render", "-y", "-i", "clip.mp4", "--frames", "3", "-o", "loop.gif"}, folder->path());
+  run = runInProcess({"render", "-y", "-i", "clip.mp4", "--frames", "3", "-o", "loop.gif"}, folder->path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("sound"), std::string::npos) << run.err;
 }

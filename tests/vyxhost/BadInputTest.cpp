@@ -5,13 +5,14 @@
 #include <algorithm>
 
 #include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 
 namespace {
 
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
 
 struct BadInput {
@@ -51,7 +52,7 @@ class BadInputCase : public testing::TestWithParam<BadInput> {};
 TEST_P(BadInputCase, OneLineNonZeroStatusNoOutput) {
   TemporaryFolder folder;
   prepareFolder(folder);
-  const RunResult run = runVyxhost(GetParam().arguments, folder.path());
+  const RunResult run = runInProcess(GetParam().arguments, folder.path());
   EXPECT_EQ(run.status, GetParam().status) << run.err;
   EXPECT_EQ(run.out, "");
   ASSERT_FALSE(run.err.empty());
@@ -123,7 +124,7 @@ TEST(BadInput, VerboseShowsFFmpegsOwnLines) {
   prepareFolder(folder);
   for (const auto& [input, ffmpegLine] : {std::pair{"garbage.mp4", "[mov,mp4"}, std::pair{"damaged.jpg", "[mjpeg @ "}}) {
     SCOPED_TRACE(input);
-    const RunResult run = runVyxhost(render({"--verbose", "-i", input, "-o", "out.mp4"}), folder.path());
+    const RunResult run = runInProcess(render({"--verbose", "-i", input, "-o", "out.mp4"}), folder.path());
     EXPECT_EQ(run.status, 1);
     ASSERT_NE(run.err.find("vyxhost: "), std::string::npos) << run.err;
     EXPECT_GT(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -6,13 +6,14 @@
 #include <filesystem>
 
 #include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 
 namespace {
 
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
 
 // Names in a subfolder, sorted.
@@ -40,7 +41,7 @@ TEST(BatchRender, AGlobOrSeveralInputsRenderIntoTheFolder) {
     prepareClips(folder);
     std::vector<std::string> arguments = {"render", "--frames", "2", "-o", "out"};
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
-    const RunResult run = runVyxhost(arguments, folder.path());
+    const RunResult run = runInProcess(arguments, folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(namesIn(folder.file("out")), (std::vector<std::string>{"a.png", "b.png"})) << inputs[1];
     // One summary per input, in name order for a glob.
@@ -53,13 +54,13 @@ TEST(BatchRender, AGlobOrSeveralInputsRenderIntoTheFolder) {
 TEST(BatchRender, NeedsAFolderAndAMatch) {
   TemporaryFolder folder;
   prepareClips(folder);
-  const RunResult noMatch = runVyxhost({"render", "-i", "clips/*.mov", "-o", "out"}, folder.path());
+  const RunResult noMatch = runInProcess({"render", "-i", "clips/*.mov", "-o", "out"}, folder.path());
   EXPECT_EQ(noMatch.status, 1);
   EXPECT_NE(noMatch.err.find("no file matches 'clips/*.mov'"), std::string::npos) << noMatch.err;
-  const RunResult notFolder = runVyxhost({"render", "-i", "clips/*.png", "-o", "one.mp4"}, folder.path());
+  const RunResult notFolder = runInProcess({"render", "-i", "clips/*.png", "-o", "one.mp4"}, folder.path());
   EXPECT_EQ(notFolder.status, 1);
   EXPECT_NE(notFolder.err.find("is not a folder"), std::string::npos) << notFolder.err;
-  const RunResult sheet = runVyxhost({"render", "-i", "clips/*.png", "-o", "out", "--sheet", "s.png"}, folder.path());
+  const RunResult sheet = runInProcess({"render", "-i", "clips/*.png", "-o", "out", "--sheet", "s.png"}, folder.path());
   EXPECT_EQ(sheet.status, 2);
   EXPECT_TRUE(namesIn(folder.file("out")).empty());
 }

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/BenchCommand.h"
 #include "vyxhost/FrameSink.h"
@@ -12,10 +13,10 @@
 namespace {
 
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 
 TEST(BenchCommand, PrintsPluginAndPassThroughFiguresAndTheirRatio) {
-  const RunResult run = runVyxhost({"bench", "--size", "32x18", "--frames", "3", "--warmup", "1"});
+  const RunResult run = runInProcess({"bench", "--size", "32x18", "--frames", "3", "--warmup", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::regex row(R"((^|\n)32x18 +(\d+\.\d\d) / (\d+\.\d\d) +(\d+\.\d\d) / (\d+\.\d\d) +(\d+\.\d)x +(\d+\.\d)\n)");
   std::smatch figures;
@@ -42,7 +43,7 @@ TEST(BenchCommand, PrintsPluginAndPassThroughFiguresAndTheirRatio) {
 
 TEST(BenchCommand, JsonHasOneEntryPerSizeInOrder) {
   const RunResult run =
-      runVyxhost({"bench", "--size", "32x18", "--size", "16x4", "--frames", "2", "--warmup", "0", "--json"});
+      runInProcess({"bench", "--size", "32x18", "--size", "16x4", "--frames", "2", "--warmup", "0", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json bench = nlohmann::json::parse(run.out, nullptr, false);
   ASSERT_TRUE(bench.is_object()) << run.out;
@@ -75,16 +76,16 @@ TEST(BenchCommand, RunsOnTheUsersClipAndLoopsIt) {
   for (const char* name : {"clip_1.png", "clip_2.png"})
     ASSERT_TRUE(vyxhost::writePngFile(folder.file(name), vyxhosttest::solidPicture(24, 8, 200, 90, 40, 255), error))
         << error;
-  const RunResult run = runVyxhost(
+  const RunResult run = runInProcess(
       {"bench", "-i", folder.file("clip_%d.png"), "--size", "48x16", "--frames", "4", "--warmup", "1", "--fps", "25"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("\n48x16 "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("48x16: real time at 25 fps: "), std::string::npos) << run.out;
 
-  const RunResult missing = runVyxhost({"bench", "-i", folder.file("none.mp4"), "--size", "48x16"});
+  const RunResult missing = runInProcess({"bench", "-i", folder.file("none.mp4"), "--size", "48x16"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("none.mp4"), std::string::npos) << missing.err;
-  EXPECT_EQ(runVyxhost({"bench", "--fps", "0"}).status, 2);
+  EXPECT_EQ(runInProcess({"bench", "--fps", "0"}).status, 2);
 }
 
 struct FixedCostCase {
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FixedCostCase>& info) { return info.param.label; });
 
 TEST(BenchCommand, AFrameThePluginRefusesEndsTheBenchWithItsNumber) {
-  const RunResult run = runVyxhost(
+  const RunResult run = runInProcess(
       {"bench", "--plugin", VYXHOST_FRAME_REFUSING_PLUGIN, "--size", "16x16", "--frames", "4", "--warmup", "0"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 
 namespace {
@@ -14,7 +15,7 @@ TEST(DemoSheet, CommittedPictureMatchesWhatTheDemoRenders) {
   vyxhosttest::TemporaryFolder folder;
   const std::string source = VYX_SOURCE_DIR;
   // The demo's own command (scripts/demo.sh), the sheet alone.
-  const vyxhosttest::RunResult run = vyxhosttest::runVyxhost(
+  const vyxhosttest::RunResult run = vyxhosttest::runInProcess(
       {"render", "--sheet", "sheet.png", "--size", "640x360", "--preset", source + "/looks/demo.json"}, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<vyxhost::Image> rendered = vyxhosttest::decodeAllFrames(folder.file("sheet.png"));

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 #include "vyxhost/KeyChoice.h"
@@ -118,7 +119,7 @@ TEST(KeyChoice, PlainInputIsKeyedByLumaAndForcedAlphaIsWarnedAbout) {
     automatic.insert(automatic.end(), {"-o", "auto/%04d.png"});
     std::filesystem::remove_all(folder.file("auto"));
     std::filesystem::create_directory(folder.file("auto"));
-    const vyxhosttest::RunResult keyed = vyxhosttest::runVyxhost(automatic, folder.path());
+    const vyxhosttest::RunResult keyed = vyxhosttest::runInProcess(automatic, folder.path());
     ASSERT_EQ(keyed.status, 0) << input << ": " << keyed.err;
     EXPECT_NE(keyed.err.find("the input has no alpha: keying by luma"), std::string::npos) << input << keyed.err;
     EXPECT_EQ(keyed.err.find("came out empty"), std::string::npos) << input << keyed.err;
@@ -126,13 +127,13 @@ TEST(KeyChoice, PlainInputIsKeyedByLumaAndForcedAlphaIsWarnedAbout) {
 
     std::vector<std::string> forced = common;
     forced.insert(forced.end(), {"--key", "alpha", "-o", "alpha.png"});
-    const vyxhosttest::RunResult warned = vyxhosttest::runVyxhost(forced, folder.path());
+    const vyxhosttest::RunResult warned = vyxhosttest::runInProcess(forced, folder.path());
     ASSERT_EQ(warned.status, 0) << input << ": " << warned.err;
     EXPECT_NE(warned.err.find("the alpha key finds no figure in it; try --key luma"), std::string::npos)
         << input << warned.err;
   }
 
-  const vyxhosttest::RunResult bad = vyxhosttest::runVyxhost({"render", "--key", "green", "-o", "x.png"});
+  const vyxhosttest::RunResult bad = vyxhosttest::runInProcess({"render", "--key", "green", "-o", "x.png"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("--key expects auto, alpha or luma"), std::string::npos) << bad.err;
 }
@@ -141,7 +142,7 @@ TEST(KeyChoice, PlainInputIsKeyedByLumaAndForcedAlphaIsWarnedAbout) {
 TEST(KeyChoice, AlphaInputKeepsItsKeySilently) {
   vyxhosttest::TemporaryFolder folder;
   const vyxhosttest::RunResult run =
-      vyxhosttest::runVyxhost({"render", "--size", "96x24", "--frames", "4", "--set", "Cols=1", "--set", "Rows=1",
+      vyxhosttest::runInProcess({"render", "--size", "96x24", "--frames", "4", "--set", "Cols=1", "--set", "Rows=1",
                                "--set", "Scale=1", "-o", "p.png"},
                               folder.path());
   ASSERT_EQ(run.status, 0) << run.err;

@@ -9,13 +9,14 @@
 #include <sstream>
 
 #include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 
 namespace {
 
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
 
 constexpr const char* kKeepMe = "keep me";
@@ -72,7 +73,7 @@ TEST_P(OutputOverwrite, KeepsWhatExistsUnlessAsked) {
   const std::set<std::string> namesBefore = folder.allNames();
   std::vector<std::string> arguments = {"render", "--size", "32x8"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const RunResult run = runVyxhost(arguments, folder.path());
+  const RunResult run = runInProcess(arguments, folder.path());
   EXPECT_EQ(run.status, GetParam().status) << run.err;
   EXPECT_NE(run.err.find(GetParam().errorHas), std::string::npos) << run.err;
   for (const auto& [name, bytes] : before) {

@@ -6,13 +6,14 @@
 #include <regex>
 #include <string>
 
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/PassTimes.h"
 
 namespace {
 
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 
 TEST(PassTimesLine, ReadsThePluginsLineAndNothingElse) {
   struct Case {
@@ -38,7 +39,7 @@ TEST(PassTimesLine, ReadsThePluginsLineAndNothingElse) {
 }
 
 TEST(BenchPasses, PrintsTheEightGroupsBesideTheFrameAndTheCopy) {
-  const RunResult run = runVyxhost({"bench", "--passes", "--size", "64x8", "--frames", "1", "--warmup", "0"});
+  const RunResult run = runInProcess({"bench", "--passes", "--size", "64x8", "--frames", "1", "--warmup", "0"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "") << "the pass-time lines are read back, not shown";
   EXPECT_NE(run.out.find("30 frames after 0 warm-up frames"), std::string::npos) << run.out;
@@ -51,7 +52,7 @@ TEST(BenchPasses, PrintsTheEightGroupsBesideTheFrameAndTheCopy) {
 }
 
 TEST(BenchPasses, JsonCarriesTheTableAndItsShares) {
-  const RunResult run = runVyxhost({"bench", "--passes", "--size", "64x8", "--frames", "1", "--warmup", "0", "--json"});
+  const RunResult run = runInProcess({"bench", "--passes", "--size", "64x8", "--frames", "1", "--warmup", "0", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json bench = nlohmann::json::parse(run.out, nullptr, false);
   ASSERT_TRUE(bench.is_object()) << run.out;

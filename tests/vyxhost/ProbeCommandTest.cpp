@@ -4,18 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/ParameterNotes.h"
 
 namespace {
 
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 
 nlohmann::json probeJson(const std::vector<std::string>& extra = {}) {
   std::vector<std::string> arguments = {"probe", "--json"};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
-  const RunResult run = runVyxhost(arguments);
+  const RunResult run = runInProcess(arguments);
   EXPECT_EQ(run.status, 0) << run.err;
   return nlohmann::json::parse(run.out, nullptr, false);
 }
@@ -72,7 +73,7 @@ TEST(ProbeCommand, ListsTheTwentyFourParametersWithDisplayNamesAndOptionLabels) 
 }
 
 TEST(ProbeCommand, TableShowsDisplayNamesAndEveryOptionLabel) {
-  const RunResult run = runVyxhost({"probe"});
+  const RunResult run = runInProcess({"probe"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Vyx GlowFigures"), std::string::npos);
   EXPECT_NE(run.out.find("24 parameters"), std::string::npos);
@@ -126,7 +127,7 @@ TEST(ProbeCommand, PresetValuesReachTheInstanceAndSetOverridesThem) {
 // document, given back as a preset, sets every parameter to the same value.
 TEST(ProbeCommand, JsonOfALookIsAPresetOfIt) {
   vyxhosttest::TemporaryFolder folder;
-  const RunResult saved = runVyxhost(
+  const RunResult saved = runInProcess(
       {"probe", "--json", "--set", "Glow=0.15", "--set", "Material=Leaf Paper", "--set", "Hue=0.7", "--set", "Cols=3"});
   ASSERT_EQ(saved.status, 0) << saved.err;
   EXPECT_NE(saved.out.find("\"value\": 0.15,"), std::string::npos) << saved.out;
@@ -145,7 +146,7 @@ TEST(ProbeCommand, JsonOfALookIsAPresetOfIt) {
   EXPECT_EQ(parameterNamed(restored, "Material")["value"], 4.0);
 
   vyxhosttest::writeTextFile(folder.file("broken.json"), R"({"parameters": [{"name": "Glow"}]})");
-  const RunResult broken = runVyxhost({"probe", "--preset", folder.file("broken.json")});
+  const RunResult broken = runInProcess({"probe", "--preset", folder.file("broken.json")});
   EXPECT_EQ(broken.status, 2);
   EXPECT_NE(broken.err.find("needs a \"name\" and a \"value\""), std::string::npos) << broken.err;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/FrameSink.h"
 #include "vyxhost/FrameSource.h"
@@ -16,7 +17,7 @@ using vyxhost::Image;
 using vyxhosttest::decodeAllFrames;
 using vyxhosttest::largestDifference;
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
 
 struct OutputCase {
@@ -44,7 +45,7 @@ TEST_P(RenderOutput, HoldsEveryFrameAtTheViewportSize) {
   }
   // One large copy of the figure, so a small frame shows its outline.
   const std::string size = std::to_string(kOutputWidth) + "x" + std::to_string(kOutputHeight);
-  const RunResult run = runVyxhost({"render", "--size", size, "--frames", "4", "--set", "Cols=1", "--set", "Rows=1",
+  const RunResult run = runInProcess({"render", "--size", size, "--frames", "4", "--set", "Cols=1", "--set", "Rows=1",
                                     "--set", "Scale=1", "-o", output});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "rendered 4 frames at " + size + ", 30 fps, to " + output + "\n");
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, RenderOutput,
 
 TEST(RenderCommand, SequenceFramesAreNumberedFromOne) {
   TemporaryFolder folder;
-  const RunResult run = runVyxhost({"render", "--size", "32x8", "--frames", "3", "-o", "%04d.png"}, folder.path());
+  const RunResult run = runInProcess({"render", "--size", "32x8", "--frames", "3", "-o", "%04d.png"}, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"0001.png", "0002.png", "0003.png"}));
 }
@@ -86,7 +87,7 @@ TEST(RenderCommand, SequenceFramesAreNumberedFromOne) {
 TEST(RenderCommand, SummarySaysWhatTheFileHolds) {
   TemporaryFolder folder;
   const RunResult run =
-      runVyxhost({"render", "--size", "33x9", "--frames", "1", "--fps", "30000/1001", "-o", "one.mp4"}, folder.path());
+      runInProcess({"render", "--size", "33x9", "--frames", "1", "--fps", "30000/1001", "-o", "one.mp4"}, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "rendered 1 frame at 33x9, 29.97 fps, to one.mp4 (padded to 34x10: yuv420p needs even sides)\n");
   std::string error;
@@ -125,7 +126,7 @@ TEST_P(Seek, StartsAndEndsWhereAsked) {
                                         "Inertia=0", "--set", "Edge_Smooth=0", "-o",    "out/%04d.png"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   ASSERT_TRUE(std::filesystem::create_directory(folder.file("out")));
-  const RunResult run = runVyxhost(arguments, folder.path());
+  const RunResult run = runInProcess(arguments, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Image> frames = decodeAllFrames(folder.file("out/%04d.png"));
   ASSERT_EQ(frames.size(), GetParam().inputFrames.size());
@@ -146,7 +147,7 @@ TEST(RenderCommand, SeekPastTheEndOrMisgivenIsRefused) {
   std::string error;
   ASSERT_TRUE(vyxhost::writePngFile(folder.file("one_1.png"), vyxhosttest::solidPicture(16, 8, 9, 9, 9, 255), error))
       << error;
-  const RunResult past = runVyxhost({"render", "-i", "one_%d.png", "--start-frame", "3", "-o", "x.png"}, folder.path());
+  const RunResult past = runInProcess({"render", "-i", "one_%d.png", "--start-frame", "3", "-o", "x.png"}, folder.path());
   EXPECT_EQ(past.status, 1);
   EXPECT_NE(past.err.find("ends at frame 1, before the start at frame 3"), std::string::npos) << past.err;
   for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--ss", "soon"},
@@ -156,13 +157,13 @@ TEST(RenderCommand, SeekPastTheEndOrMisgivenIsRefused) {
                                                 {"--start-frame", "0"}}) {
     std::vector<std::string> arguments = {"render", "-o", "x.png"};
     arguments.insert(arguments.end(), wrong.begin(), wrong.end());
-    EXPECT_EQ(runVyxhost(arguments, folder.path()).status, 2) << wrong[0] << " " << wrong[1];
+    EXPECT_EQ(runInProcess(arguments, folder.path()).status, 2) << wrong[0] << " " << wrong[1];
   }
 }
 
 TEST(RenderCommand, ContactSheetIsAGridOfFramesOverTheBackground) {
   TemporaryFolder folder;
-  const RunResult run = runVyxhost(
+  const RunResult run = runInProcess(
       {"render", "--size", "96x54", "--frames", "6", "--background", "#0000ff", "--sheet", folder.file("sheet.png")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"sheet.png"});
@@ -216,7 +217,7 @@ TEST_P(AlphaRoundTrip, MixZeroGivesTheInputBack) {
   for (const char* setting : {"Mix=0", "Motion_Mode=0", "Studio_3D=0", "Inertia=0", "Edge_Smooth=0"})
     arguments.insert(arguments.end(), {"--set", setting});
   if (GetParam()) arguments.push_back("--pot");
-  const RunResult run = runVyxhost(arguments);
+  const RunResult run = runInProcess(arguments);
   ASSERT_EQ(run.status, 0) << run.err;
 
   const std::vector<Image> before = decodeAllFrames(folder.file("in.png"));
@@ -243,7 +244,7 @@ TEST(RenderCommand, TempoMovesTheHueStepToTheBarBoundary) {
   std::vector<std::vector<Image>> renders;
   for (const char* bpm : {"120", "60"}) {
     const std::string output = folder.file(std::string("bpm") + bpm + "-%02d.png");
-    const RunResult run = runVyxhost({"render",  "-i",       folder.file("figure.png"),
+    const RunResult run = runInProcess({"render",  "-i",       folder.file("figure.png"),
                                       "--start", "1.85",     "--fps",
                                       "10",      "--frames", "3",
                                       "--bpm",   bpm,        "--set",

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/Commands.h"
 #include "vyxhost/OptionTypes.h"
@@ -16,7 +17,7 @@ namespace {
 
 using namespace vyxhost;
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 
 // Runs of blanks and line breaks as one blank, so a wrapped phrase is found whole.
 std::string oneLine(const std::string& text) {
@@ -108,9 +109,9 @@ TEST(Usage, TextWrapsAtBlanksWithinTheWidth) {
 
 TEST(Usage, HelpOfACommandEitherWay) {
   for (const Command& command : commands()) {
-    const RunResult asked = runVyxhost({"help", command.name});
-    const RunResult flagged = runVyxhost({command.name, "--help"});
-    const RunResult shortFlag = runVyxhost({command.name, "-h"});
+    const RunResult asked = runInProcess({"help", command.name});
+    const RunResult flagged = runInProcess({command.name, "--help"});
+    const RunResult shortFlag = runInProcess({command.name, "-h"});
     EXPECT_EQ(asked.status, 0) << command.name;
     EXPECT_EQ(flagged.status, 0) << command.name;
     EXPECT_EQ(shortFlag.status, 0) << command.name;
@@ -118,21 +119,21 @@ TEST(Usage, HelpOfACommandEitherWay) {
     EXPECT_EQ(flagged.out, asked.out) << command.name;
     EXPECT_EQ(shortFlag.out, asked.out) << command.name;
   }
-  const RunResult unknown = runVyxhost({"help", "paint"});
+  const RunResult unknown = runInProcess({"help", "paint"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("unknown command \"paint\" (probe, render, bench or validate)"), std::string::npos)
       << unknown.err;
-  EXPECT_EQ(runVyxhost({"paint"}).status, 2);
-  EXPECT_NE(runVyxhost({"help"}).out.find("vyxhost help <command>"), std::string::npos);
+  EXPECT_EQ(runInProcess({"paint"}).status, 2);
+  EXPECT_NE(runInProcess({"help"}).out.find("vyxhost help <command>"), std::string::npos);
 }
 
 TEST(Usage, TopLevelHelpOnStandardOutputOrOnStandardErrorWithoutArguments) {
   for (const char* flag : {"--help", "-h", "help"}) {
-    const RunResult run = runVyxhost({flag});
+    const RunResult run = runInProcess({flag});
     EXPECT_EQ(run.status, 0) << flag;
     EXPECT_EQ(run.out, usageText()) << flag;
   }
-  const RunResult bare = runVyxhost({});
+  const RunResult bare = runInProcess({});
   EXPECT_EQ(bare.status, 2);
   EXPECT_EQ(bare.out, "");
   EXPECT_EQ(bare.err, usageText());
@@ -140,7 +141,7 @@ TEST(Usage, TopLevelHelpOnStandardOutputOrOnStandardErrorWithoutArguments) {
 
 TEST(Usage, VersionIsOneLine) {
   for (const char* flag : {"--version", "version"}) {
-    const RunResult run = runVyxhost({flag});
+    const RunResult run = runInProcess({flag});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::regex_match(run.out, std::regex(R"(vyxhost \d+\.\d+(\.\d+)?\n)"))) << run.out;
   }

@@ -1,7 +1,8 @@
-// `vyxhost validate` through the built executable: the real plug-in passes,
-// the faulty test plug-in fails exactly the check that is there for each of
-// its faults, crashes and hangs are reported as such, and bad command lines
-// are refused.
+// `vyxhost validate` through the built executable, whose checks start it
+// again as child processes: the real plug-in passes, the faulty test plug-in
+// fails exactly the check that is there for each of its faults, crashes and
+// hangs are reported as such. Bad command lines are refused, and the check
+// list shown, before any child starts, so those run in process.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 
 namespace vyxhosttest {
@@ -158,7 +160,7 @@ TEST(ValidateCommandTest, BadCommandLinesExitWithStatusTwo) {
       {"validate", "--time-scale", "0"}, {"validate", "--frobnicate"},       {"validate", "--child", "nosuch"},
   };
   for (const std::vector<std::string>& line : lines) {
-    const RunResult run = runVyxhost(line);
+    const RunResult run = runInProcess(line);
     std::string shown;
     for (const std::string& word : line) shown += word + " ";
     EXPECT_EQ(run.status, 2) << shown << run.err;
@@ -176,8 +178,8 @@ TEST(ValidateCommandTest, AModuleThatDoesNotLoadExitsWithStatusThree) {
 }
 
 TEST(ValidateCommandTest, ListAndHelpNameEveryCheck) {
-  const RunResult list = runVyxhost({"validate", "--list"});
-  const RunResult help = runVyxhost({"validate", "--help"});
+  const RunResult list = runInProcess({"validate", "--list"});
+  const RunResult help = runInProcess({"validate", "--help"});
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(help.status, 0);
   for (const char* name : {"interface", "parameters", "time", "determinism"}) {
@@ -185,7 +187,7 @@ TEST(ValidateCommandTest, ListAndHelpNameEveryCheck) {
     EXPECT_NE(help.out.find(std::string("  ") + name + ": "), std::string::npos) << help.out;
   }
   EXPECT_NE(help.out.find("FX_DEMO_CLOCK"), std::string::npos);
-  EXPECT_NE(runVyxhost({"--help"}).out.find("validate"), std::string::npos);
+  EXPECT_NE(runInProcess({"--help"}).out.find("validate"), std::string::npos);
 }
 
 }  // namespace

@@ -8,12 +8,13 @@ extern "C" {
 
 #include <cstdlib>
 
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 
 namespace {
 
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
 
 // From the container's own account.
@@ -38,13 +39,13 @@ TEST(VariableRate, OutputLastsAsLongAsTheInput) {
   const double input = durationOf(folder.file("vfr.mkv"));
   ASSERT_GT(input, 2.9);
   for (const char* output : {"out.mp4", "out.mkv"}) {
-    const RunResult run = runVyxhost({"render", "-i", "vfr.mkv", "-o", output}, folder.path());
+    const RunResult run = runInProcess({"render", "-i", "vfr.mkv", "-o", output}, folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NEAR(durationOf(folder.file(output)), input, 0.04) << output;
     EXPECT_NE(run.out.find("rendered 51 frames at 64x36, a variable rate"), std::string::npos) << run.out;
   }
   // A rate forced with --fps times every frame alike, as before.
-  const RunResult forced = runVyxhost({"render", "-i", "vfr.mkv", "--fps", "30", "-o", "forced.mp4"}, folder.path());
+  const RunResult forced = runInProcess({"render", "-i", "vfr.mkv", "--fps", "30", "-o", "forced.mp4"}, folder.path());
   ASSERT_EQ(forced.status, 0) << forced.err;
   EXPECT_NEAR(durationOf(folder.file("forced.mp4")), 51.0 / 30.0, 0.04);
   EXPECT_NE(forced.out.find(", 30 fps, "), std::string::npos) << forced.out;
