@@ -54,9 +54,13 @@ class ProcessStateKeeper {
     for (std::size_t i = 0; i < std::size(kCommandSignals); ++i) sigaction(kCommandSignals[i], nullptr, &handlers[i]);
     // The executable starts at FFmpeg's default level and quiets it once, as
     // media opens; here that once is spent by the first run, so every run
-    // starts quiet, and --verbose lasts for its own run only.
-    vyxhost::quietFFmpegLogs();
+    // is made to start quiet, and --verbose lasts for its own run only. The
+    // test process gets its own level back: FFmpeg's encoders behave
+    // differently at another level (a two-frame HEVC .mp4 is refused when
+    // quiet), and a test after a run must not inherit that.
     ffmpegLogLevel = av_log_get_level();
+    vyxhost::quietFFmpegLogs();
+    av_log_set_level(AV_LOG_QUIET);
   }
 
   ~ProcessStateKeeper() {
