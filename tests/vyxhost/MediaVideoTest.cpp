@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/vyxhost/support/Pictures.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
@@ -267,6 +269,39 @@ TEST(VideoSink, GifFramesAndTheLastFrameAsJpeg) {
   ASSERT_EQ(jpeg.size(), 1u);
   expectQuadrants(jpeg[0], kFrames - 1, 12);
   EXPECT_EQ(folder.entryCount(), 2u) << "only the two targets are left";
+}
+
+// x265 reads timing of frames a clip shorter than its reorder delay never
+// had, from memory it allocated and never set. Blocks freed full of
+// pointer-sized numbers, as a busy host's heap holds, are what it then reads.
+void leaveNumbersInFreedMemory() {
+  std::vector<std::int64_t*> blocks;
+  for (std::size_t bytes = 16; bytes <= 1 << 20; bytes = bytes * 5 / 4 + 16) {
+    for (int copy = 0; copy < 4; ++copy) {
+      auto* block = static_cast<std::int64_t*>(std::malloc(bytes));
+      std::fill(block, block + bytes / sizeof(std::int64_t), std::int64_t{0x560000000000});
+      blocks.push_back(block);
+    }
+  }
+  for (std::int64_t* block : blocks) std::free(block);
+}
+
+TEST(VideoSink, HevcClipsShorterThanTheEncoderDelayAreWritten) {
+  for (int frames = 1; frames <= 3; ++frames) {
+    leaveNumbersInFreedMemory();
+    SCOPED_TRACE(std::to_string(frames) + " frames");
+    ScratchFolder folder;
+    SinkOptions options;
+    options.width = 32;
+    options.height = 16;
+    options.codec = "hevc";
+    std::string error;
+    ASSERT_TRUE(writeFrames(folder.file("short.mp4"), options, frames, error)) << error;
+    const std::vector<Image> decoded = decodeFile(folder.file("short.mp4"));
+    ASSERT_EQ(decoded.size(), static_cast<std::size_t>(frames));
+    for (int frame = 0; frame < frames; ++frame)
+      EXPECT_NEAR(decoded[frame].pixel(4, 4)[0], quadrantColour(0, frame)[0], 8) << frame;
+  }
 }
 
 struct CodecCase {

@@ -12,6 +12,7 @@ extern "C" {
 
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/media/AudioCopy.h"
+#include "vyxhost/media/DecodeTime.h"
 #include "vyxhost/media/FFmpegSupport.h"
 #include "vyxhost/media/FixedPalette.h"
 #include "vyxhost/media/Premultiply.h"
@@ -70,6 +71,8 @@ class FFmpegVideoSink final : public FrameSink {
   int encodedHeight = 0;
   long framesWritten = 0;
   long long lastPts = -1;
+  long long firstPts = kNoTime;      // of the first frame sent, on the encoder's clock
+  long long lastDts = kNoTime;       // of the last packet written, on the encoder's clock
   double endSeconds = 0.0;  // where the frames written so far end
   AudioCopy audio;
   std::string soundNoteText;
@@ -227,6 +230,7 @@ bool FFmpegVideoSink::writeAt(const Image& premultiplied, double seconds, std::s
     frame->pts = framesWritten;
   }
   lastPts = frame->pts;
+  if (firstPts == kNoTime) firstPts = frame->pts;
   if (!encode(frame, error)) return false;
   ++framesWritten;
   // The sound up to the end of this frame, interleaved with the pictures.
@@ -244,6 +248,10 @@ bool FFmpegVideoSink::encode(AVFrame* input, std::string& error) {
     // then shows for an average frame's time.
     if (options.variableTiming && packet->duration <= 0)
       packet->duration = std::llround(1.0 / (options.fps * av_q2d(kFineTimeBase)));
+    // No encoder holds a picture back for 16 frames.
+    const long long reorderAllowance = std::llround(16.0 / (options.fps * av_q2d(encoder->time_base)));
+    packet->dts = plausibleDecodeTime(packet->pts, packet->dts, lastDts, firstPts, reorderAllowance);
+    lastDts = packet->dts;
     av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
     packet->stream_index = stream->index;
     result = av_interleaved_write_frame(muxer, packet);  // takes the packet's data
