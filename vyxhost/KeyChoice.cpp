@@ -1,5 +1,7 @@
 #include "vyxhost/KeyChoice.h"
 
+#include <cstdio>
+
 #include "vyxhost/ValueParsing.h"
 
 namespace vyxhost {
@@ -7,6 +9,12 @@ namespace vyxhost {
 namespace {
 
 const char* kLumaAdvice = "--key luma (or --set \"Mask Source=Luma Key\")";
+
+std::string percentText(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, share < 0.1 ? "%.1f %%" : "%.0f %%", share * 100.0);
+  return text;
+}
 
 }  // namespace
 
@@ -18,6 +26,8 @@ bool parseKeyMode(const std::string& text, KeyMode& mode) {
     mode = KeyMode::Alpha;
   else if (name == "luma")
     mode = KeyMode::Luma;
+  else if (name == "dark")
+    mode = KeyMode::Dark;
   else
     return false;
   return true;
@@ -37,25 +47,39 @@ std::optional<KeyParameter> findKeyParameter(const std::vector<ParameterInfo>& p
   return KeyParameter{parameter->index, *alpha, *luma};
 }
 
-bool everyPixelOpaque(const Image& picture) {
-  for (std::size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4)
-    if (picture.rgba[alpha] != 255) return false;
-  return true;
+InputAlpha measureAlpha(bool channel, const Image& firstPicture) {
+  InputAlpha alpha;
+  alpha.channel = channel;
+  const std::size_t pixels = firstPicture.rgba.size() / 4;
+  if (!channel || pixels == 0) return alpha;
+  std::size_t belowHalf = 0;
+  bool opaque = true;
+  for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
+    const std::uint8_t value = firstPicture.rgba[pixel * 4 + 3];
+    belowHalf += value < 128 ? 1 : 0;
+    opaque = opaque && value == 255;
+  }
+  // An alpha channel that is opaque everywhere holds no alpha.
+  alpha.channel = !opaque;
+  alpha.belowHalfShare = static_cast<double>(belowHalf) / static_cast<double>(pixels);
+  return alpha;
 }
 
 bool looksEmpty(const Image& picture) {
-  bool transparent = true;
+  constexpr std::uint8_t kFaintest = 51;  // 20 % coverage
+  bool faint = true;
   bool black = true;
   for (std::size_t pixel = 0; pixel + 3 < picture.rgba.size(); pixel += 4) {
-    transparent = transparent && picture.rgba[pixel + 3] == 0;
+    faint = faint && picture.rgba[pixel + 3] <= kFaintest;
     black = black && picture.rgba[pixel] == 0 && picture.rgba[pixel + 1] == 0 && picture.rgba[pixel + 2] == 0;
-    if (!transparent && !black) return false;
+    if (!faint && !black) return false;
   }
   return true;
 }
 
-std::optional<ParameterSetting> chooseKey(KeyMode mode, const std::optional<KeyParameter>& key, bool inputHasAlpha,
-                                          const std::vector<ParameterSetting>& userSettings, std::string& notice) {
+std::optional<ParameterSetting> chooseKey(KeyMode mode, const std::optional<KeyParameter>& key,
+                                          const InputAlpha& alpha, const std::vector<ParameterSetting>& userSettings,
+                                          std::string& notice) {
   notice.clear();
   if (!key) return std::nullopt;
   ParameterSetting setting;
@@ -65,21 +89,37 @@ std::optional<ParameterSetting> chooseKey(KeyMode mode, const std::optional<KeyP
   for (const ParameterSetting& user : userSettings)
     if (user.index == key->index) chosen = user.value;
 
+  if (mode == KeyMode::Dark) {
+    // vyxhost makes the alpha, so the plug-in keys by it.
+    setting.value = key->alphaOption;
+    return setting;
+  }
   if (mode == KeyMode::Luma || mode == KeyMode::Alpha) {
     setting.value = mode == KeyMode::Luma ? key->lumaOption : key->alphaOption;
     // A preset or --set given with --key still has the last word, as later options do.
     if (chosen) setting.value = *chosen;
   } else if (chosen) {
     setting.value = *chosen;
-  } else if (!inputHasAlpha) {
+  } else if (!alpha.channel) {
     notice = "the input has no alpha: keying by luma (--key alpha to keep the alpha key)";
     setting.value = key->lumaOption;
     return setting;
+  } else if (!alpha.separates()) {
+    notice = "the input's alpha is below half opacity on only " + percentText(alpha.belowHalfShare) +
+             " of the first frame: keying by luma (--key alpha to keep the alpha key)";
+    setting.value = key->lumaOption;
+    return setting;
   } else {
-    return std::nullopt;
+    notice = "keying by the input's alpha: " + percentText(alpha.belowHalfShare) +
+             " of the first frame is below half opacity";
+    setting.value = key->alphaOption;
+    return setting;
   }
-  if (!inputHasAlpha && setting.value == key->alphaOption)
-    notice = std::string("the input has no alpha, so the alpha key finds no figure in it; try ") + kLumaAdvice;
+  if (!alpha.separates() && setting.value == key->alphaOption) {
+    notice = std::string(alpha.channel ? "the input's alpha hides almost nothing"
+                                       : "the input has no alpha") +
+             ", so the alpha key finds no figure in it; try " + kLumaAdvice;
+  }
   return setting;
 }
 

@@ -2,7 +2,8 @@
 // How the performer is told from the background: by the input's alpha or by
 // its brightness. A plain video has no alpha, and the alpha key then sees one
 // opaque block and draws nothing of the figure, so vyxhost picks the luma key
-// for it unless told otherwise, and says so.
+// for it unless told otherwise, and says so. A dark figure on a light ground
+// is keyed here, before the plug-in, and handed over as alpha.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +15,9 @@
 
 namespace vyxhost {
 
-enum class KeyMode { Auto, Alpha, Luma };
+enum class KeyMode { Auto, Alpha, Luma, Dark };
 
-// "auto", "alpha" or "luma" (any case).
+// "auto", "alpha", "luma" or "dark" (any case).
 bool parseKeyMode(const std::string& text, KeyMode& mode);
 
 // The plug-in's key switch: an option parameter named "Mask Source" with an
@@ -28,17 +29,28 @@ struct KeyParameter {
 };
 std::optional<KeyParameter> findKeyParameter(const std::vector<ParameterInfo>& parameters);
 
-// Whether the picture is opaque everywhere (nothing for an alpha key to find).
-bool everyPixelOpaque(const Image& picture);
+// What the first frame's alpha holds for a key.
+struct InputAlpha {
+  bool channel = false;       // the input has an alpha channel at all
+  double belowHalfShare = 0;  // of the pixels, the share below half opacity
+  // Whether the alpha tells a figure from its ground: a photo with a few
+  // translucent corner pixels does not.
+  bool separates() const { return channel && belowHalfShare >= 0.01; }
+};
+InputAlpha measureAlpha(bool channel, const Image& firstPicture);
 
-// Whether nothing of the picture would show: every pixel transparent, or black.
+// Whether nothing of the picture would show: every pixel black, or none above
+// 20 % coverage (a faint uniform veil is no figure either).
 bool looksEmpty(const Image& picture);
 
 // The key setting for this render, decided on the first frame: an explicit
-// --key sets it; auto picks luma for an input without alpha unless a preset or
-// --set chose the key (`userSettings`). `notice` gets the one line to tell the
-// user (the choice made, or a warning that the alpha key reads an opaque input).
-std::optional<ParameterSetting> chooseKey(KeyMode mode, const std::optional<KeyParameter>& key, bool inputHasAlpha,
-                                          const std::vector<ParameterSetting>& userSettings, std::string& notice);
+// --key sets it (dark sends the alpha key: vyxhost makes that alpha); auto
+// takes the alpha key only where the alpha separates something, else luma,
+// unless a preset or --set chose the key (`userSettings`). `notice` gets the
+// one line to tell the user (the choice auto made and why, or a warning that
+// the alpha key reads an input whose alpha hides nothing).
+std::optional<ParameterSetting> chooseKey(KeyMode mode, const std::optional<KeyParameter>& key,
+                                          const InputAlpha& alpha, const std::vector<ParameterSetting>& userSettings,
+                                          std::string& notice);
 
 }  // namespace vyxhost

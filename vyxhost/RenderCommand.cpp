@@ -16,9 +16,11 @@
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/HostClock.h"
 #include "vyxhost/HostFrames.h"
+#include "vyxhost/KeyMask.h"
 #include "vyxhost/OutputPaths.h"
 #include "vyxhost/PluginSession.h"
 #include "vyxhost/ProgressLine.h"
+#include "vyxhost/ValueParsing.h"
 #include "vyxhost/media/FFmpegSupport.h"
 #include "vyxhost/media/FrameNumberPattern.h"
 
@@ -69,6 +71,13 @@ struct RenderRun {
   long rendered = 0;
   std::optional<KeyParameter> keyParameter;
   std::vector<ParameterSetting> userSettings;
+  std::vector<ParameterInfo> parameters;
+  // The key the frames were rendered with, and the frames on which it covered
+  // nearly all or nearly nothing of the picture.
+  KeyUsed keyUsed = KeyUsed::Alpha;
+  float lumaThreshold = 0.12f;
+  long framesMostlyKeyed = 0;
+  long framesBarelyKeyed = 0;
   bool anythingVisible = false;
   std::string sizeNote;  // how the written frames differ in size, if they do
 
@@ -139,9 +148,11 @@ struct RenderRun {
     if (!session.describe(description, failure)) return false;
     if (!collectSettings(description.parameters, options.preset, options.settings, userSettings, failure)) return false;
     if (!session.apply(userSettings, failure)) return false;
+    parameters = description.parameters;
     keyParameter = findKeyParameter(description.parameters);
     if (!keyParameter && options.key != KeyMode::Auto)
       return failure.set(kExitBadArguments, "--key: this plug-in has no \"Mask Source\" with an alpha and a luma key");
+    if (const std::optional<float> threshold = currentValue("Luma_Key")) lumaThreshold = *threshold;
 
     if (!options.sheet.empty() && !checkOutputFolder(options.sheet, failure)) return false;
     if (!options.output.empty()) {
@@ -251,6 +262,8 @@ struct RenderRun {
         progress.finish();
         return false;
       }
+      if (options.key == KeyMode::Dark) keyDarkFigure(picture, lumaThreshold);
+      countKeyCoverage(picture);
       if (!frames.upload(picture)) {
         progress.finish();
         return failure.set(kExitRunFailed, "frame " + std::to_string(frame + 1) + " of " + inputName() + " is " +
@@ -280,21 +293,80 @@ struct RenderRun {
     progress.finish();
     if (rendered == 0) return failure.set(kExitRunFailed, inputName() + " holds no frame");
     if (!anythingVisible) {
-      std::fprintf(stderr, "vyxhost: every frame came out empty (all transparent or all black)%s\n",
-                   keyParameter ? "; is the key right for this input? see --key" : "");
+      std::fprintf(stderr,
+                   "vyxhost: every frame came out empty (all black, or nothing above 20 %% coverage)%s\n",
+                   keyParameter ? "; is the key right for this input? see what it finds with --view mask" : "");
+    }
+    if (keyParameter && keyUsed != KeyUsed::WholeFrame) {
+      // Most frames, not the odd one where the performer leaves the picture.
+      if (framesMostlyKeyed * 2 > rendered)
+        std::fprintf(stderr, "vyxhost: the key covers more than 60 %% of most frames: it probably found the "
+                             "background, not the figure; try %s\n", otherKeys().c_str());
+      else if (framesBarelyKeyed * 2 > rendered)
+        std::fprintf(stderr, "vyxhost: the key covers less than 0.5 %% of most frames: it probably finds nothing "
+                             "here; try %s\n", otherKeys().c_str());
     }
     return true;
+  }
+
+  // What a user can try when the key used finds the wrong thing.
+  std::string otherKeys() const {
+    const std::string used = options.key == KeyMode::Dark ? "dark" : keyUsed == KeyUsed::Luma ? "luma" : "alpha";
+    std::string keys;
+    for (const char* key : {"luma", "dark", "alpha"})
+      if (used != key) keys += (keys.empty() ? "--key " : ", --key ") + std::string(key);
+    return keys + " or --view mask to see what it finds";
+  }
+
+  // A parameter's value for this render: the user's last word, else its default.
+  std::optional<float> currentValue(const char* name) const {
+    std::string error;
+    const ParameterInfo* parameter = findParameter(parameters, name, error);
+    if (!parameter) return std::nullopt;
+    std::optional<float> value = parameter->defaultValue;
+    for (const ParameterSetting& user : userSettings)
+      if (user.index == parameter->index && !user.isText) value = user.value;
+    return value;
+  }
+
+  void countKeyCoverage(const Image& keyedPicture) {
+    if (!keyParameter || keyUsed == KeyUsed::WholeFrame) return;
+    const double coverage = keyCoverage(keyedPicture, keyUsed, lumaThreshold);
+    framesMostlyKeyed += coverage > 0.6 ? 1 : 0;
+    framesBarelyKeyed += coverage < 0.005 ? 1 : 0;
   }
 
   // An input is keyed by what it holds, which the first frame shows: a video
   // may carry an alpha channel that is opaque everywhere.
   bool chooseKeyFor(const Image& firstPicture, Failure& failure) {
-    const bool inputHasAlpha = source->hasAlpha() && !everyPixelOpaque(firstPicture);
+    const InputAlpha alpha = measureAlpha(source->hasAlpha(), firstPicture);
     std::string notice;
-    const std::optional<ParameterSetting> key =
-        chooseKey(options.key, keyParameter, inputHasAlpha, userSettings, notice);
+    const std::optional<ParameterSetting> key = chooseKey(options.key, keyParameter, alpha, userSettings, notice);
     if (!notice.empty()) std::fprintf(stderr, "vyxhost: %s\n", notice.c_str());
+    if (options.key == KeyMode::Dark) {
+      std::fprintf(stderr, "vyxhost: keying a dark figure: alpha from the inverted luma key at Luma_Key %.2f\n",
+                   static_cast<double>(lumaThreshold));
+    }
+    if (keyParameter) {
+      const std::optional<float> mask = key ? std::optional<float>(key->value) : currentValue("Mask Source");
+      keyUsed = mask && *mask == keyParameter->lumaOption ? KeyUsed::Luma : KeyUsed::Alpha;
+      // "Full Frame" makes the whole picture the figure, whatever the key.
+      std::string unused;
+      const ParameterInfo* scope = findParameter(parameters, "Scope", unused);
+      const std::optional<float> scopeValue = currentValue("Scope");
+      if (scope && scopeValue && *scopeValue >= 0.0f && *scopeValue < scope->optionLabels.size() &&
+          lowerCaseText(scope->optionLabels[static_cast<std::size_t>(*scopeValue)]).find("full") != std::string::npos)
+        keyUsed = KeyUsed::WholeFrame;
+    }
     return !key || session.apply({*key}, failure);
+  }
+
+  // The key in the summary's words.
+  std::string keyName() const {
+    if (!keyParameter) return {};
+    if (keyUsed == KeyUsed::WholeFrame) return "whole frame";
+    if (options.key == KeyMode::Dark) return "dark figure (vyxhost's)";
+    return keyUsed == KeyUsed::Luma ? "luma" : "alpha";
   }
 
   // All or nothing: the sheet is written first and taken back when the main
@@ -405,8 +477,10 @@ bool runRender(const RenderOptions& options, std::FILE* summary, Failure& failur
   } else {
     std::snprintf(rate, sizeof rate, "%g fps", run.clock.fps);
   }
-  std::fprintf(piped ? stderr : summary, "rendered %ld frame%s at %dx%d, %s, to %s\n", run.rendered,
-               run.rendered == 1 ? "" : "s", run.viewport.width, run.viewport.height, rate, written.c_str());
+  const std::string key = run.keyName();
+  std::fprintf(piped ? stderr : summary, "rendered %ld frame%s at %dx%d, %s, to %s%s\n", run.rendered,
+               run.rendered == 1 ? "" : "s", run.viewport.width, run.viewport.height, rate, written.c_str(),
+               key.empty() ? "" : ("; key: " + key).c_str());
   return true;
 }
 

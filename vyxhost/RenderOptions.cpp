@@ -43,8 +43,10 @@ const std::vector<OptionSpec>& renderOptionSpecs() {
       {"view", 0, OptionType::Choice, "mask|fields", "the effect",
        "what the plug-in's analysis sees instead of the effect: mask, the key's coverage; fields: coverage, its "
        "two blurs and the motion (the plug-in's FX_DEBUG_VIEW)"},
-      {"key", 0, OptionType::Choice, "auto|alpha|luma",
-       "auto: luma for an input without alpha, else the plug-in's setting", "how the performer is found"},
+      {"key", 0, OptionType::Choice, "auto|alpha|luma|dark",
+       "auto: alpha where the input's alpha separates something, else luma",
+       "how the performer is found; dark: a dark figure on a light ground, what is darker than Luma_Key (the luma "
+       "key turned round, made by vyxhost)"},
       {"size", 0, OptionType::Size, "", "the input's size", "the host viewport"},
       {"fps", 0, OptionType::FrameRate, "", "the input's; 30 for images", "frame rate, e.g. 25 or 30000/1001"},
       {"frames", 0, OptionType::WholeNumber, "", "the whole input; one for an image", "how many frames"},
@@ -88,7 +90,8 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
   if (parsed.has("view") && options.view != "mask" && options.view != "fields")
     return failure.set(kExitBadArguments, "--view expects mask or fields, not \"" + options.view + "\"");
   if (parsed.has("key") && !parseKeyMode(parsed.value("key"), options.key))
-    return failure.set(kExitBadArguments, "--key expects auto, alpha or luma, not \"" + parsed.value("key") + "\"");
+    return failure.set(kExitBadArguments,
+                       "--key expects auto, alpha, luma or dark, not \"" + parsed.value("key") + "\"");
   if (options.output.empty() && options.sheet.empty())
     return failure.set(kExitBadArguments, "nothing to write: give -o OUTPUT, --sheet FILE.png or both");
   if (!options.sheet.empty() && !hasExtension(options.sheet, ".png"))

@@ -45,8 +45,8 @@ TEST(BatchRender, AGlobOrSeveralInputsRenderIntoTheFolder) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(namesIn(folder.file("out")), (std::vector<std::string>{"a.png", "b.png"})) << inputs[1];
     // One summary per input, in name order for a glob.
-    EXPECT_NE(run.out.find("to out/a.png\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("to out/b.png\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("to out/a.png; key: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("to out/b.png; key: "), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("vyxhost: 1 of 2: clips/a.png"), std::string::npos) << run.err;
   }
 }

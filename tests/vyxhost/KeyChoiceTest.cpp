@@ -1,8 +1,9 @@
-// The key a render uses: a plain input (no alpha) is keyed by luma unless the
-// user chose, a forced alpha key on it is warned about, and a render whose
-// every frame is empty says so.
+// The key a render uses: an input whose alpha separates nothing is keyed by
+// luma unless the user chose, a forced alpha key on it is warned about, a dark
+// figure is keyed by vyxhost, and a key that finds the background says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/vyxhost/support/Pictures.h"
@@ -21,10 +22,17 @@ constexpr float kAlpha = 0.0f;
 constexpr float kLuma = 1.0f;
 constexpr std::uint32_t kKeyIndex = 13;
 
+using vyxhost::InputAlpha;
+
+// Alpha channels: none, one with a few translucent pixels, one with a figure.
+const InputAlpha kNoAlpha{false, 0.0};
+const InputAlpha kSpeckledAlpha{true, 0.002};
+const InputAlpha kFigureAlpha{true, 0.4};
+
 struct KeyCase {
   const char* label;
   KeyMode mode;
-  bool inputHasAlpha;
+  InputAlpha alpha;
   std::optional<float> userChoice;  // a preset or --set on the key
   std::optional<float> expected;    // the setting sent, if any
   const char* noticeHas;            // "" for no notice
@@ -40,7 +48,7 @@ TEST_P(KeyChoiceCase, SendsTheKeyAndSaysWhyWhenItMatters) {
   if (c.userChoice) user.push_back(ParameterSetting{kKeyIndex, false, *c.userChoice, {}});
   std::string notice;
   const std::optional<ParameterSetting> sent =
-      vyxhost::chooseKey(c.mode, KeyParameter{kKeyIndex, kAlpha, kLuma}, c.inputHasAlpha, user, notice);
+      vyxhost::chooseKey(c.mode, KeyParameter{kKeyIndex, kAlpha, kLuma}, c.alpha, user, notice);
   ASSERT_EQ(sent.has_value(), c.expected.has_value());
   if (sent) {
     EXPECT_EQ(sent->index, kKeyIndex);
@@ -55,14 +63,20 @@ TEST_P(KeyChoiceCase, SendsTheKeyAndSaysWhyWhenItMatters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyChoiceCase,
-    testing::Values(KeyCase{"AutoKeepsAlphaInput", KeyMode::Auto, true, {}, {}, ""},
-                    KeyCase{"AutoLumaForPlainInput", KeyMode::Auto, false, {}, kLuma, "keying by luma"},
-                    KeyCase{"AutoLeavesTheUsersLuma", KeyMode::Auto, false, kLuma, kLuma, ""},
-                    KeyCase{"AutoWarnsOfTheUsersAlphaOnPlainInput", KeyMode::Auto, false, kAlpha, kAlpha,
+    testing::Values(KeyCase{"AutoTakesAlphaThatSeparates", KeyMode::Auto, kFigureAlpha, {}, kAlpha, "40 %"},
+                    KeyCase{"AutoLumaForPlainInput", KeyMode::Auto, kNoAlpha, {}, kLuma, "keying by luma"},
+                    KeyCase{"AutoLumaWhenAlphaHidesAlmostNothing", KeyMode::Auto, kSpeckledAlpha, {}, kLuma,
+                            "only 0.2 % of the first frame: keying by luma"},
+                    KeyCase{"AutoLeavesTheUsersLuma", KeyMode::Auto, kNoAlpha, kLuma, kLuma, ""},
+                    KeyCase{"AutoWarnsOfTheUsersAlphaOnPlainInput", KeyMode::Auto, kNoAlpha, kAlpha, kAlpha,
                             "finds no figure"},
-                    KeyCase{"ForcedAlphaOnPlainInputWarns", KeyMode::Alpha, false, {}, kAlpha, "--key luma"},
-                    KeyCase{"ForcedLumaOnAlphaInput", KeyMode::Luma, true, {}, kLuma, ""},
-                    KeyCase{"ForcedAlphaOnAlphaInput", KeyMode::Alpha, true, {}, kAlpha, ""}),
+                    KeyCase{"ForcedAlphaOnPlainInputWarns", KeyMode::Alpha, kNoAlpha, {}, kAlpha, "--key luma"},
+                    KeyCase{"ForcedAlphaOnSpeckledInputWarns", KeyMode::Alpha, kSpeckledAlpha, {}, kAlpha,
+                            "hides almost nothing"},
+                    KeyCase{"ForcedLumaOnAlphaInput", KeyMode::Luma, kFigureAlpha, {}, kLuma, ""},
+                    KeyCase{"ForcedAlphaOnAlphaInput", KeyMode::Alpha, kFigureAlpha, {}, kAlpha, ""},
+                    // vyxhost makes the alpha of a dark figure; the plug-in keys by it.
+                    KeyCase{"DarkSendsTheAlphaKey", KeyMode::Dark, kNoAlpha, {}, kAlpha, ""}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.label; });
 
 TEST(KeyChoice, FoundByNameAndLabelsOnly) {
@@ -135,18 +149,90 @@ TEST(KeyChoice, PlainInputIsKeyedByLumaAndForcedAlphaIsWarnedAbout) {
 
   const vyxhosttest::RunResult bad = vyxhosttest::runInProcess({"render", "--key", "green", "-o", "x.png"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("--key expects auto, alpha or luma"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("--key expects auto, alpha, luma or dark"), std::string::npos) << bad.err;
 }
 
-// The performer carries alpha: nothing to say about the key.
-TEST(KeyChoice, AlphaInputKeepsItsKeySilently) {
+// The performer carries alpha that separates it: auto says so on one line,
+// and the summary names the key.
+TEST(KeyChoice, AlphaInputIsKeyedByItsAlphaAndSaysWhy) {
   vyxhosttest::TemporaryFolder folder;
   const vyxhosttest::RunResult run =
       vyxhosttest::runInProcess({"render", "--size", "96x24", "--frames", "4", "--set", "Cols=1", "--set", "Rows=1",
-                               "--set", "Scale=1", "-o", "p.png"},
-                              folder.path());
+                                 "--set", "Scale=1", "-o", "p.png"},
+                                folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err.rfind("vyxhost: keying by the input's alpha: ", 0), 0u) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.out.find("; key: alpha\n"), std::string::npos) << run.out;
+}
+
+// A photo whose alpha is opaque but for a dozen corner pixels: the alpha key
+// would find nothing, so auto keys the bright figure by luma.
+TEST(KeyChoice, SpeckledAlphaIsKeyedByLuma) {
+  vyxhosttest::TemporaryFolder folder;
+  vyxhost::Image photo = plainShot();
+  vyxhosttest::fillRect(photo, 0, 0, 4, 3, 5, 5, 6, 128);
+  std::string error;
+  ASSERT_TRUE(vyxhost::writePngFile(folder.file("photo.png"), photo, error)) << error;
+  const vyxhosttest::RunResult run =
+      vyxhosttest::runInProcess({"render", "-i", "photo.png", "--set", "Cols=1", "--set", "Rows=1", "--set",
+                                 "Scale=1", "-o", "out.png"},
+                                folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("keying by luma"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("came out empty"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("; key: luma"), std::string::npos) << run.out;
+  EXPECT_TRUE(anyVisible(vyxhosttest::decodeAllFrames(folder.file("out.png"))));
+}
+
+// A dark figure on a light floor. The luma key finds the floor, and the hint
+// says so; the dark key finds the figure: its mask view is light inside the
+// figure and dark around it.
+TEST(KeyChoice, DarkFigureIsFoundByTheDarkKeyAndTheLumaKeyIsCaughtOnTheFloor) {
+  vyxhosttest::TemporaryFolder folder;
+  vyxhost::Image floor = vyxhosttest::solidPicture(96, 54, 225, 222, 215, 255);
+  vyxhosttest::fillRect(floor, 36, 8, 24, 40, 20, 18, 24, 255);
+  std::string error;
+  ASSERT_TRUE(vyxhost::writePngFile(folder.file("floor.png"), floor, error)) << error;
+  const std::vector<std::string> common = {"render", "-i", "floor.png", "--frames", "3"};
+
+  std::vector<std::string> luma = common;
+  luma.insert(luma.end(), {"--key", "luma", "-o", "luma.png"});
+  const vyxhosttest::RunResult lumaRun = vyxhosttest::runInProcess(luma, folder.path());
+  ASSERT_EQ(lumaRun.status, 0) << lumaRun.err;
+  EXPECT_NE(lumaRun.err.find("it probably found the background, not the figure; try --key dark"), std::string::npos)
+      << lumaRun.err;
+
+  std::vector<std::string> dark = common;
+  dark.insert(dark.end(), {"--key", "dark", "--view", "mask", "-o", "dark.png"});
+  const vyxhosttest::RunResult darkRun = vyxhosttest::runInProcess(dark, folder.path());
+  ASSERT_EQ(darkRun.status, 0) << darkRun.err;
+  EXPECT_EQ(darkRun.err.find("probably"), std::string::npos) << darkRun.err;
+  EXPECT_NE(darkRun.out.find("; key: dark figure"), std::string::npos) << darkRun.out;
+  const std::vector<vyxhost::Image> mask = vyxhosttest::decodeAllFrames(folder.file("dark.png"));
+  ASSERT_EQ(mask.size(), 1u);
+  EXPECT_GT(mask[0].pixel(48, 28)[0], 200) << "inside the figure";
+  EXPECT_LT(mask[0].pixel(10, 28)[0], 40) << "on the floor";
+  EXPECT_LT(mask[0].pixel(85, 45)[0], 40) << "on the floor";
+}
+
+// What counts as a picture that shows nothing.
+TEST(KeyChoice, EmptyMeansBlackOrNothingAboveAFifthCoverage) {
+  struct Case {
+    const char* label;
+    vyxhost::Image picture;
+    bool empty;
+  };
+  vyxhost::Image oneStroke = vyxhosttest::solidPicture(8, 8, 0, 0, 0, 0);
+  vyxhosttest::fillRect(oneStroke, 3, 3, 1, 1, 60, 60, 60, 60);
+  const Case cases[] = {
+      {"transparent", vyxhosttest::solidPicture(8, 8, 0, 0, 0, 0), true},
+      {"opaque black", vyxhosttest::solidPicture(8, 8, 0, 0, 0, 255), true},
+      {"faint veil", vyxhosttest::solidPicture(8, 8, 40, 40, 40, 40), true},
+      {"one stroke above a fifth", oneStroke, false},
+      {"opaque grey", vyxhosttest::solidPicture(8, 8, 90, 90, 90, 255), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vyxhost::looksEmpty(c.picture), c.empty) << c.label;
 }
 
 }  // namespace

@@ -27,11 +27,13 @@ TEST(Pipe, FramesFlowIntoFfmpeg) {
   ASSERT_EQ(frames.size(), static_cast<std::size_t>(kPipedFrames));
   EXPECT_EQ(frames[0].width, 64);
   EXPECT_EQ(frames[0].height, 36);
-  // The summary went to standard error, not into the stream.
+  // The summary went to standard error, not into the stream, after the key's line.
   std::ifstream summary(folder.file("summary.txt"));
   std::string line;
   std::getline(summary, line);
-  EXPECT_EQ(line, "rendered 5 frames at 64x36, 30 fps, to standard output");
+  EXPECT_EQ(line.rfind("vyxhost: keying by the input's alpha", 0), 0u) << line;
+  std::getline(summary, line);
+  EXPECT_EQ(line, "rendered 5 frames at 64x36, 30 fps, to standard output; key: alpha");
 }
 
 // The stream on standard output is the same picture as a file: lossless,

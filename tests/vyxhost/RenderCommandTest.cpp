@@ -48,7 +48,7 @@ TEST_P(RenderOutput, HoldsEveryFrameAtTheViewportSize) {
   const RunResult run = runInProcess({"render", "--size", size, "--frames", "4", "--set", "Cols=1", "--set", "Rows=1",
                                     "--set", "Scale=1", "-o", output});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "rendered 4 frames at " + size + ", 30 fps, to " + output + "\n");
+  EXPECT_EQ(run.out, "rendered 4 frames at " + size + ", 30 fps, to " + output + "; key: alpha\n");
   EXPECT_EQ(folder.entries(), GetParam().entries);
 
   const std::vector<Image> frames = decodeAllFrames(output);
@@ -89,7 +89,8 @@ TEST(RenderCommand, SummarySaysWhatTheFileHolds) {
   const RunResult run =
       runInProcess({"render", "--size", "33x9", "--frames", "1", "--fps", "30000/1001", "-o", "one.mp4"}, folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "rendered 1 frame at 33x9, 29.97 fps, to one.mp4 (padded to 34x10: yuv420p needs even sides)\n");
+  EXPECT_EQ(run.out,
+            "rendered 1 frame at 33x9, 29.97 fps, to one.mp4 (padded to 34x10: yuv420p needs even sides); key: alpha\n");
   std::string error;
   const std::unique_ptr<vyxhost::FrameSource> written =
       vyxhost::openFileSource(folder.file("one.mp4"), vyxhost::SourceOptions{}, error);
@@ -191,7 +192,10 @@ TEST(RenderCommand, InterruptedRenderLeavesNothing) {
       {"render", "--size", "32x18", "--frames", "100000", "-o", "clip.mp4", "--sheet", "sheet.png"}, folder.path(),
       [&] { return !folder.entries().empty(); });  // the output's temporary file is there: frames are running
   EXPECT_EQ(run.status, 130) << run.err;
-  EXPECT_EQ(run.err.rfind("vyxhost: interrupted at frame ", 0), 0u) << run.err;
+  // A line of its own, after the key's line when the first frame came through.
+  const std::size_t interrupted = run.err.find("vyxhost: interrupted at frame ");
+  ASSERT_NE(interrupted, std::string::npos) << run.err;
+  EXPECT_TRUE(interrupted == 0 || run.err[interrupted - 1] == '\n') << run.err;
   EXPECT_EQ(folder.entries(), std::vector<std::string>{});
 }
 
