@@ -10,6 +10,14 @@ if(NOT "$ENV{VYX_PLUGIN_DIR}" STREQUAL "")
 else()
   set(vyx_plugin_dir_default "lib/ffgl")
 endif()
+# A build folder configured before keeps its folder: say so rather than
+# install somewhere the environment no longer names.
+if(DEFINED CACHE{VYX_PLUGIN_INSTALL_DIR} AND NOT "$ENV{VYX_PLUGIN_DIR}" STREQUAL ""
+   AND NOT "$ENV{VYX_PLUGIN_DIR}" STREQUAL "${VYX_PLUGIN_INSTALL_DIR}")
+  message(WARNING "VYX_PLUGIN_DIR=$ENV{VYX_PLUGIN_DIR} is read only when a build folder is first configured; "
+    "this one keeps installing the plug-in into ${VYX_PLUGIN_INSTALL_DIR}. Give "
+    "-DVYX_PLUGIN_INSTALL_DIR=$ENV{VYX_PLUGIN_DIR}, or use a fresh build folder, to change it.")
+endif()
 # A STRING, not a PATH: a PATH given relative on the command line would be
 # made absolute against the build folder.
 set(VYX_PLUGIN_INSTALL_DIR "${vyx_plugin_dir_default}" CACHE STRING
@@ -30,5 +38,9 @@ function(vyx_install_vyxhost)
     file(RELATIVE_PATH plugin_dir_from_bin "${CMAKE_INSTALL_FULL_BINDIR}"
       "${CMAKE_INSTALL_PREFIX}/${VYX_PLUGIN_INSTALL_DIR}")
   endif()
-  target_compile_definitions(vyxhostcore PRIVATE VYXHOST_INSTALLED_PLUGIN_DIR="${plugin_dir_from_bin}")
+  # The looks, likewise, for --preset NAME.
+  file(RELATIVE_PATH looks_dir_from_bin "${CMAKE_INSTALL_FULL_BINDIR}"
+    "${CMAKE_INSTALL_FULL_DATADIR}/vyx-glowfigures/looks")
+  target_compile_definitions(vyxhostcore PRIVATE VYXHOST_INSTALLED_PLUGIN_DIR="${plugin_dir_from_bin}"
+    VYXHOST_INSTALLED_LOOKS_DIR="${looks_dir_from_bin}")
 endfunction()

@@ -20,7 +20,9 @@ OptionSpec setOption() {
 }
 
 OptionSpec presetOption() {
-  return {"preset", 0, OptionType::Path, "FILE", "", "a JSON object of parameter names to values"};
+  return {"preset", 0, OptionType::Path, "FILE|NAME", "",
+          "a JSON object of parameter names to values, or a look by name (neon: looks/neon.json here, then the "
+          "installed looks)"};
 }
 
 }  // namespace vyxhost

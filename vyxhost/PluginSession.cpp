@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kPluginFile = "VyxGlowFigures.so";
 
-// The running executable's folder, with a trailing slash; empty when unknown.
+}  // namespace
+
 std::string executableFolder() {
   char executable[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
@@ -27,8 +28,6 @@ std::string executableFolder() {
   const std::string path(executable, static_cast<std::size_t>(length));
   return path.substr(0, path.find_last_of('/') + 1);
 }
-
-}  // namespace
 
 std::string defaultPluginPath() {
   const std::string folder = executableFolder();

@@ -15,6 +15,8 @@ namespace vyxhost {
 // The plug-in VyxGlowFigures.so beside the running executable when it is
 // there, else the one in the folder the install rules put it in.
 std::string defaultPluginPath();
+// The running executable's folder, with a trailing slash; empty when unknown.
+std::string executableFolder();
 // The folder defaultPluginPath() falls back on, in words for the help texts.
 std::string installedPluginFolderText();
 

@@ -2,9 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "vyxhost/PluginSession.h"
+#include "vyxhost/PresetLookup.h"
 
 namespace vyxhost {
 
@@ -19,8 +23,22 @@ std::string withoutExceptionTag(const std::string& message) {
 
 }  // namespace
 
-bool readPresetFile(const std::string& path, const std::vector<ParameterInfo>& parameters,
+bool readPresetFile(const std::string& given, const std::vector<ParameterInfo>& parameters,
                     std::vector<ParameterSetting>& settings, Failure& failure) {
+  // A look may be given by name; a path that exists is read as it is, so
+  // that its own errors (a folder, no permission) are the ones reported.
+  std::string path = given;
+  std::error_code missing;
+  if (!std::filesystem::exists(given, missing)) {
+    const std::vector<std::string> candidates = presetCandidates(given, executableFolder());
+    path = findPreset(given, executableFolder());
+    if (path.empty() && candidates.size() > 1) {
+      std::string tried;
+      for (const std::string& candidate : candidates) tried += (tried.empty() ? "" : ", ") + candidate;
+      return failure.set(kExitBadArguments, "preset " + given + ": no such look (tried " + tried + ")");
+    }
+    if (path.empty()) path = given;
+  }
   const std::string where = "preset " + path + ": ";
   std::ifstream file(path, std::ios::binary);
   if (!file) return failure.set(kExitBadArguments, where + std::strerror(errno));

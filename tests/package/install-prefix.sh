@@ -15,4 +15,7 @@ cmake --install "$build" --prefix "$scratch/local" >"$scratch/install.log" 2>&1 
   fail "cmake --install failed:"$'\n'"$(cat "$scratch/install.log")"
 [ -f "$scratch/local/share/vyx-glowfigures/looks/demo.json" ] || fail "no looks installed"
 probe_finds "$scratch/local/bin/vyxhost" "$scratch/local/$plugin_dir/VyxGlowFigures.so"
+# A look by name, from a folder without looks/: the installed one.
+(cd "$scratch" && "$scratch/local/bin/vyxhost" render --frames 1 --size 32x18 --preset neon -o neon.png \
+  >"$scratch/preset.log" 2>&1) || fail "--preset neon did not find the installed look:"$'\n'"$(cat "$scratch/preset.log")"
 echo "ok"

@@ -29,4 +29,15 @@ for line in "${cases[@]}"; do
   grep -qF -- "-DVYXHOST_INSTALLED_PLUGIN_DIR=\\\"$from_bin\\\"" "$tree/vyxhost-build/CMakeFiles/vyxhostcore.dir/flags.make" ||
     fail "case $number ($line): vyxhost does not look in $from_bin"
 done
-echo "ok: $number cases"
+# A folder configured before keeps its plug-in folder, and a changed
+# VYX_PLUGIN_DIR is not ignored in silence.
+tree="$scratch/case1"
+(cd "$scratch" && VYX_PLUGIN_DIR=share/elsewhere cmake -S "$source_dir" -B "$tree" >"$tree.again.log" 2>&1) ||
+  fail "reconfigure failed:"$'\n'"$(cat "$tree.again.log")"
+# CMake wraps its warnings: the words are compared with the lines joined.
+tr -s ' \n' '  ' <"$tree.again.log" |
+  grep -q "VYX_PLUGIN_DIR=share/elsewhere is read only when a build folder is first configured" ||
+  fail "a changed VYX_PLUGIN_DIR on a configured folder was not reported:"$'\n'"$(cat "$tree.again.log")"
+grep -qF "file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/ffgl\" TYPE MODULE" "$tree/cmake_install.cmake" ||
+  fail "the reconfigured folder changed its plug-in folder"
+echo "ok: $number cases and a reconfigure"

@@ -2,9 +2,12 @@
 // shaped like a plug-in's (ranged, option, integer, boolean and text kinds).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/ParameterArguments.h"
 #include "vyxhost/PresetFile.h"
+#include "vyxhost/PresetLookup.h"
 
 namespace {
 
@@ -159,6 +162,52 @@ TEST(PresetFile, KeepsTheFileOrder) {
   EXPECT_EQ(settings[1].index, 0u);
   EXPECT_EQ(settings[2].index, 2u);
   EXPECT_EQ(settings[2].value, 2.0f);
+}
+
+// The test process works in `folder` until the scope ends.
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const std::string& folder) : before(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedWorkingFolder() { std::filesystem::current_path(before); }
+
+ private:
+  std::filesystem::path before;
+};
+
+// A look given by name: the file as given, then NAME.json in the current
+// folder's looks/, the installed looks and the source tree's looks/ beside a
+// build folder; a path is only ever itself.
+TEST(PresetFile, ALookByNameIsFoundInTheLooksFolders) {
+  vyxhosttest::TemporaryFolder folder;
+  std::filesystem::create_directories(folder.file("tree/looks"));
+  std::filesystem::create_directories(folder.file("tree/build"));
+  std::filesystem::create_directories(folder.file("here/looks"));
+  vyxhosttest::writeTextFile(folder.file("tree/looks/bright.json"), R"({"Scale": 0.9})");
+  vyxhosttest::writeTextFile(folder.file("here/looks/bright.json"), R"({"Scale": 0.3})");
+  const std::string buildFolder = folder.file("tree/build/");
+
+  const std::vector<std::string> candidates = presetCandidates("bright", buildFolder);
+  ASSERT_GE(candidates.size(), 3u);
+  EXPECT_EQ(candidates.front(), "bright");
+  EXPECT_EQ(candidates[1], "looks/bright.json");
+  EXPECT_EQ(candidates.back(), folder.file("tree/looks/bright.json"));
+  EXPECT_EQ(presetCandidates("bright.json", buildFolder).back(), folder.file("tree/looks/bright.json"));
+  EXPECT_EQ(presetCandidates("looks/bright.json", buildFolder), std::vector<std::string>{"looks/bright.json"});
+
+  // The current folder's look comes first; without it, the tree's.
+  ScopedWorkingFolder here(folder.file("here"));
+  EXPECT_EQ(findPreset("bright", buildFolder), "looks/bright.json");
+  std::filesystem::remove(folder.file("here/looks/bright.json"));
+  EXPECT_EQ(findPreset("bright", buildFolder), folder.file("tree/looks/bright.json"));
+  EXPECT_EQ(findPreset("dim", buildFolder), "");
+
+  std::vector<ParameterSetting> settings;
+  Failure failure;
+  EXPECT_FALSE(readPresetFile("dim", parameterTable(), settings, failure));
+  EXPECT_EQ(failure.status, kExitBadArguments);
+  EXPECT_EQ(failure.message.rfind("preset dim: no such look (tried dim, looks/dim.json, ", 0), 0u) << failure.message;
 }
 
 }  // namespace
