@@ -35,7 +35,7 @@ bool readPresetFile(const std::string& given, const std::vector<ParameterInfo>& 
     if (path.empty() && candidates.size() > 1) {
       std::string tried;
       for (const std::string& candidate : candidates) tried += (tried.empty() ? "" : ", ") + candidate;
-      return failure.set(kExitBadArguments, "preset " + given + ": no such look (tried " + tried + ")");
+      return failure.set(kExitBadArguments, "preset " + given + ": No such file or look (tried " + tried + ")");
     }
     if (path.empty()) path = given;
   }

@@ -207,7 +207,8 @@ TEST(PresetFile, ALookByNameIsFoundInTheLooksFolders) {
   Failure failure;
   EXPECT_FALSE(readPresetFile("dim", parameterTable(), settings, failure));
   EXPECT_EQ(failure.status, kExitBadArguments);
-  EXPECT_EQ(failure.message.rfind("preset dim: no such look (tried dim, looks/dim.json, ", 0), 0u) << failure.message;
+  EXPECT_EQ(failure.message.rfind("preset dim: No such file or look (tried dim, looks/dim.json, ", 0), 0u)
+      << failure.message;
 }
 
 }  // namespace
