@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pipeline/PassSetUp.h"
 #include "pipeline/ServiceDecisions.h"
 #include "pipeline/TemporalPair.h"
 
 namespace pipeline {
+
+bool EchoHistoryPass::build(const PassBuildContext& context) {
+  return context.switches.echo.count <= 0 || build(context.sources.echo);
+}
 
 bool EchoHistoryPass::ensure(int newWidth, int newHeight, int newCount) {
   newCount = std::clamp(newCount, 0, kMaxSlots);

@@ -29,6 +29,8 @@ class EchoHistoryPass : public PassUnit {
 
   // The program from `source` (kEchoFS), at instance creation.
   bool build(const char* source) { return buildFieldProgram(program, source); }
+  // The same from the sources, when the effect keeps echoes.
+  bool build(const PassBuildContext& context) override;
 
   // Slots 0..count-1 at this size (transparent until written), made anew
   // when the size differs or slot 0 is missing; a new set is refilled at the

@@ -1,6 +1,12 @@
 #include "pipeline/PrePass.h"
 
+#include "pipeline/PassSetUp.h"
+
 namespace pipeline {
+
+bool PrePass::build(const PassBuildContext& context) {
+  return !context.switches.pre.on || build(context.effectPasses.vertex, context.effectPasses.preFragment);
+}
 
 bool PrePass::ensure(Size size, GLenum format) {
   if (target.exists() && target.getWidth() == size.width && target.getHeight() == size.height &&

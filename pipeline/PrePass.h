@@ -20,6 +20,8 @@ class PrePass : public PassUnit {
   bool build(const std::string& vertexSource, const std::string& fragmentSource) {
     return program.compile(vertexSource, fragmentSource);
   }
+  // The same from the effect's sources, when it switched the pre-pass on.
+  bool build(const PassBuildContext& context) override;
 
   // The target at this size: GL_RGBA32F for a fixed size, else GL_RGBA16F.
   // Made anew when the size or format differs; false, with size 0 x 0, when

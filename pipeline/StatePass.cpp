@@ -1,8 +1,13 @@
 #include "pipeline/StatePass.h"
 
+#include "pipeline/PassSetUp.h"
 #include "pipeline/ServiceDecisions.h"
 
 namespace pipeline {
+
+bool StatePass::build(const PassBuildContext& context) {
+  return !context.switches.state.on || build(context.effectPasses.vertex, context.effectPasses.stateFragment);
+}
 
 bool StatePass::ensure(int width, int height, double now) {
   const bool fresh = !memory.matches(width, height, GL_RGBA16F);

@@ -30,6 +30,8 @@ class StatePass : public PassUnit {
   bool build(const std::string& vertexSource, const std::string& fragmentSource) {
     return program.compile(vertexSource, fragmentSource);
   }
+  // The same from the effect's sources, when it switched the state passes on.
+  bool build(const PassBuildContext& context) override;
 
   // The pair at this size and its clock for a frame at host time `now`: the
   // memory is cleared on the first frame, when the pair was just made and
