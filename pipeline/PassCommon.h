@@ -52,6 +52,10 @@ class SamplerTable {
 
 // With `program` in use: each sampler of the table pointed at its unit.
 void setSamplerUnits(ffglex::ShaderProgram& program, SamplerTable samplers);
+// The same right after `program` links, for an owner that sets them once: a
+// program keeps its uniforms, so its draws need not set them again. Leaves
+// no program in use; does nothing for a program that is not built.
+void setSamplerUnitsOnce(ffglex::ShaderProgram& program, SamplerTable samplers);
 
 // A texture bound on one unit for the length of a draw. Unbinding selects the
 // unit again first, so several of these can live side by side and each still

@@ -29,7 +29,7 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
         {"stab", &fields.stabPass.resamplingProgram()},
         {"inertia", &fields.inertiaPass.lowPassProgram()},
         {"history", &fields.revealPass.historyProgram()},
-        {"blit", &fields.blitPass.program},
+        {"blit", &fields.blitPass.blitProgram()},
         {"physicsGradients", &fields.physicsPass.gradientsProgram()},
         {"physicsOneDraw", &fields.physicsPass.oneDrawFormProgram()},
         {"stabTexelForTexel", &fields.stabPass.texelForTexelProgram()},

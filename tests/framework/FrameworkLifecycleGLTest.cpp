@@ -34,9 +34,9 @@ Names builtPrograms(const pipeline::FieldPipeline& fields) {
       {"blur", &fields.maskPass.blurringProgram()},
       {"maskSmooth", &fields.maskPass.smoothingProgram()},
       {"motion", &fields.motionPass.fieldProgram()},
-      {"state", &fields.statePass.program},
-      {"pre", &fields.prePass.program},
-      {"echo", &fields.echoPass.program},
+      {"state", &fields.statePass.stateProgram()},
+      {"pre", &fields.prePass.preProgram()},
+      {"echo", &fields.echoPass.captureProgram()},
       {"physics", &fields.physicsPass.twoStageProgram()},
       {"stab", &fields.stabPass.resamplingProgram()},
       {"inertia", &fields.inertiaPass.lowPassProgram()},
@@ -242,8 +242,8 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
   }
   const pipeline::FieldPipeline& fields = effect.Fields();
-  ASSERT_TRUE(fields.revealPass.historyProgram().isReady() && fields.blitPass.program.isReady());
-  ASSERT_TRUE(fields.blitPass.scaledTarget);
+  ASSERT_TRUE(fields.revealPass.historyProgram().isReady() && fields.blitPass.blitProgram().isReady());
+  ASSERT_TRUE(fields.blitPass.holdsTarget());
   const GLuint scratchTexture = fields.maskPass.scratchPair().next().texture();
   const GLuint revealTexture = fields.revealPass.history().newest().texture();
   const float bars = fields.barCount;
@@ -253,7 +253,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     effect.CleanEffect();
 
     EXPECT_TRUE(builtPrograms(fields).empty());
-    EXPECT_FALSE(fields.blitPass.program.isReady() || fields.revealPass.historyProgram().isReady());
+    EXPECT_FALSE(fields.blitPass.blitProgram().isReady() || fields.revealPass.historyProgram().isReady());
     EXPECT_FALSE(glIsTexture(scratchTexture) || glIsTexture(revealTexture));
     for (const pipeline::TemporalPair* pair :
          {&fields.maskPass.scratchPair(), &fields.maskPass.history(), &fields.stabPass.fullLayout(), &fields.revealPass.history(),
@@ -261,7 +261,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
       EXPECT_FALSE(pair->exists());
     }
     EXPECT_FALSE(fields.inertiaPass.lowPassTarget().exists());
-    EXPECT_FALSE(fields.blitPass.scaledTarget);
+    EXPECT_FALSE(fields.blitPass.holdsTarget());
     EXPECT_EQ(ffglex::sharedTargetPoolSize(), poolBefore);
     EXPECT_EQ(fields.fieldWidth + fields.fieldHeight, 0);
     EXPECT_FALSE(fields.stabPass.isActive() || fields.revealPass.isActive());
@@ -277,14 +277,14 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
 TEST_F(FrameworkGLLife, ALateProgramThatFailedIsTriedAgainAfterCleanEffect) {
   pipeline::FieldPipeline fields;
   fields.revealPass.markBuildFailedForTest();
-  fields.blitPass.buildFailed = true;
+  fields.blitPass.markBuildFailedForTest();
   EXPECT_FALSE(fields.revealPass.ensure(8, 8));
   fields.release();
   EXPECT_TRUE(fields.revealPass.ensure(8, 8));
   EXPECT_TRUE(fields.blitPass.ensure(16, 16));
   fields.release();
   fields.release();
-  EXPECT_FALSE(fields.revealPass.history().exists() || fields.blitPass.scaledTarget);
+  EXPECT_FALSE(fields.revealPass.history().exists() || fields.blitPass.holdsTarget());
 }
 
 }  // namespace
