@@ -3,14 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pipeline/PassSetUp.h"
 #include "pipeline/ServiceDecisions.h"
 #include "pipeline/TemporalPair.h"
 
 namespace pipeline {
 
+namespace {
+constexpr GLuint kEchoInputUnit = 0;
+// The current input: the host's 8-bit picture or its stabilised copy.
+constexpr PassSampler kEchoCaptureSamplers[] = {{"inputTexture", kEchoInputUnit, GL_RGBA8}};
+}  // namespace
+
+bool EchoHistoryPass::build(const PassBuildContext& context) {
+  if (context.switches.echo.count <= 0) return true;
+  if (!buildFieldProgram(program, context.sources.echo)) return false;
+  setSamplerUnitsOnce(program, kEchoCaptureSamplers);
+  ffglex::resolveUniforms(program, {{uniforms.maxUV, "maxUV"}});
+  return true;
+}
+
 bool EchoHistoryPass::ensure(int newWidth, int newHeight, int newCount) {
   newCount = std::clamp(newCount, 0, kMaxSlots);
-  if (newWidth == width && newHeight == height && newCount == count && slots[0].exists()) return true;
+  if (newWidth == slotWidth && newHeight == slotHeight && newCount == count && slots[0].exists()) return true;
   releaseSlots();
   for (int slot = 0; slot < newCount; ++slot) {
     if (!slots[static_cast<std::size_t>(slot)].allocate(newWidth, newHeight, GL_RGBA8)) {
@@ -21,8 +36,8 @@ bool EchoHistoryPass::ensure(int newWidth, int newHeight, int newCount) {
     clearToTransparent(slots[static_cast<std::size_t>(slot)]);
   }
   count = newCount;
-  width = newCount > 0 ? newWidth : 0;
-  height = newCount > 0 ? newHeight : 0;
+  slotWidth = newCount > 0 ? newWidth : 0;
+  slotHeight = newCount > 0 ? newHeight : 0;
   writeIndex = 0;
   refillPending = true;
   return count > 0;
@@ -47,9 +62,8 @@ void EchoHistoryPass::capture(ffglex::FullscreenQuad& quad, const Inputs& inputs
 
 void EchoHistoryPass::drawInto(ffglex::FullscreenQuad& quad, int slot, const Inputs& inputs) {
   ScopedTargetPass pass(program, slots[static_cast<std::size_t>(slot)]);
-  ScopedUnitTexture input(0, inputs.input);
-  program.setInt("inputTexture", 0);
-  program.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
+  ScopedUnitTexture input(kEchoInputUnit, inputs.input);
+  uniforms.maxUV.set(inputs.maxUV.x, inputs.maxUV.y);
   quad.draw();
   captureTime[static_cast<std::size_t>(slot)] = inputs.now;
 }
@@ -66,12 +80,13 @@ float EchoHistoryPass::boundAge(int binding, double now) const {
 void EchoHistoryPass::releaseSlots() {
   for (ffglex::RenderTarget& slot : slots) slot.release();
   count = 0;
-  width = height = 0;
+  slotWidth = slotHeight = 0;
   writeIndex = 0;
 }
 
 void EchoHistoryPass::release() {
   program.release();
+  uniforms = {};
   releaseSlots();
   lastCapture = -1.0;
   refillPending = false;

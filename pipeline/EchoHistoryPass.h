@@ -4,6 +4,7 @@
 // binds them newest first with their ages.
 #include <array>
 
+#include "gl/ProgramUniforms.h"
 #include "pipeline/PassCommon.h"
 
 extern const char kEchoFS[];
@@ -27,8 +28,8 @@ class EchoHistoryPass : public PassUnit {
     float interval = 0.1f;
   };
 
-  // The program from `source` (kEchoFS), at instance creation.
-  bool build(const char* source) { return buildFieldProgram(program, source); }
+  // The capture program from the sources' echo text, when the effect keeps echoes.
+  bool build(const PassBuildContext& context) override;
 
   // Slots 0..count-1 at this size (transparent until written), made anew
   // when the size differs or slot 0 is missing; a new set is refilled at the
@@ -40,24 +41,40 @@ class EchoHistoryPass : public PassUnit {
   void capture(ffglex::FullscreenQuad& quad, const Inputs& inputs);
   void release() override;
 
-  bool ready() const { return width > 0; }
+  bool ready() const { return slotWidth > 0; }
+  // Slots made by the last ensure(): 0 to kMaxSlots.
+  int slotCount() const { return count; }
   // echoTex<binding>: the slot's texture and its age in seconds at `now`.
   GLuint boundTexture(int binding) const;
   float boundAge(int binding, double now) const;
 
-  ffglex::ShaderProgram program{"echo"};
-  std::array<ffglex::RenderTarget, kMaxSlots> slots;
-  int count = 0;
-  int writeIndex = 0;
-  int width = 0;
-  int height = 0;
-  double lastCapture = -1.0;
-  std::array<double, kMaxSlots> captureTime{};
+  // For tests.
+  int width() const { return slotWidth; }
+  int height() const { return slotHeight; }
+  const ffglex::RenderTarget& slot(int index) const { return slots[static_cast<std::size_t>(index)]; }
+  // The slot the next capture writes after the first.
+  int nextSlot() const { return writeIndex; }
+  double captureTimeOf(int index) const { return captureTime[static_cast<std::size_t>(index)]; }
+  // The host time of the last capture; < 0 before the first.
+  double lastCaptureTime() const { return lastCapture; }
+  const ffglex::ShaderProgram& captureProgram() const { return program; }
 
  private:
   void releaseSlots();
   void drawInto(ffglex::FullscreenQuad& quad, int slot, const Inputs& inputs);
 
+  ffglex::ShaderProgram program{"echo"};
+  struct Uniforms {
+    ffglex::Vec2Uniform maxUV;
+  } uniforms;
+
+  std::array<ffglex::RenderTarget, kMaxSlots> slots;
+  int count = 0;
+  int writeIndex = 0;
+  int slotWidth = 0;
+  int slotHeight = 0;
+  double lastCapture = -1.0;
+  std::array<double, kMaxSlots> captureTime{};
   bool refillPending = false;
 };
 

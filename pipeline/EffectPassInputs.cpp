@@ -9,16 +9,34 @@ ScopedEffectPassTextures::ScopedEffectPassTextures(const EffectPassInputs& input
   if (inputs.motionField != 0) motionField.emplace(kEffectMotionFieldUnit, inputs.motionField);
 }
 
-void setEffectPassUniforms(ffglex::ShaderProgram& program, const EffectPassInputs& inputs, Vec2 resolution) {
+namespace {
+
+// The input is the host's 8-bit picture or its stabilised copy; the rest are fields.
+constexpr PassSampler kEffectPassSamplers[] = {{"inputTexture", kEffectInputUnit, GL_RGBA8},
+                                               {"maskField", kEffectMaskFieldUnit, GL_RGBA16F},
+                                               {"physField", kEffectPhysFieldUnit, GL_RGBA16F}};
+// Only an effect with the motion block has a field on this unit; without it
+// the sampler stays on unit 0, as it always has.
+constexpr PassSampler kEffectMotionSampler[] = {{"motionField", kEffectMotionFieldUnit, GL_RGBA16F}};
+
+}  // namespace
+
+void EffectPassUniforms::resolve(ffglex::ShaderProgram& program, bool motionField) {
+  setSamplerUnitsOnce(program, kEffectPassSamplers);
+  if (motionField) setSamplerUnitsOnce(program, kEffectMotionSampler);
+  ffglex::resolveUniforms(program, {{resolution, "resolution"},
+                                    {maxUV, "maxUV"},
+                                    {fieldTexel, "fieldTexel"},
+                                    {beatClock, "beatClock"}});
+}
+
+void EffectPassUniforms::set(ffglex::ShaderProgram& program, const EffectPassInputs& inputs, Vec2 size) const {
   if (inputs.uniforms) inputs.uniforms->sendEffectUniforms(program);
-  program.setVec2("resolution", resolution.x, resolution.y);
-  program.setInt("inputTexture", static_cast<int>(kEffectInputUnit));
-  program.setInt("maskField", static_cast<int>(kEffectMaskFieldUnit));
-  if (inputs.motionField != 0) program.setInt("motionField", static_cast<int>(kEffectMotionFieldUnit));
-  program.setInt("physField", static_cast<int>(kEffectPhysFieldUnit));
-  program.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
-  program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
-  program.setFloat("beatClock", inputs.beatClock);
+  // After the effect's own "resolution", which is the host viewport's.
+  resolution.set(size.x, size.y);
+  maxUV.set(inputs.maxUV.x, inputs.maxUV.y);
+  fieldTexel.set(inputs.fieldTexel.x, inputs.fieldTexel.y);
+  beatClock.set(inputs.beatClock);
 }
 
 }  // namespace pipeline

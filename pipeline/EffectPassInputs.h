@@ -4,6 +4,7 @@
 // pass's texture units, and the effect's standard and parameter uniforms.
 #include <optional>
 
+#include "gl/ProgramUniforms.h"
 #include "pipeline/PassCommon.h"
 
 namespace pipeline {
@@ -48,8 +49,21 @@ class ScopedEffectPassTextures {
   ScopedUnitTexture physField;
 };
 
-// With `program` in use: the effect's uniforms, then the framework's, with
-// `resolution` set to the size the pass stands for.
-void setEffectPassUniforms(ffglex::ShaderProgram& program, const EffectPassInputs& inputs, Vec2 resolution);
+// The framework's uniforms of one side program, found once after it links.
+class EffectPassUniforms {
+ public:
+  // Right after `program` links: its samplers pointed at the units above
+  // (the motion field's only for an effect that has one) and the handles found.
+  void resolve(ffglex::ShaderProgram& program, bool motionField);
+  // With `program` in use: the effect's uniforms, then the framework's, with
+  // `resolution` set to `size`, the size the pass stands for.
+  void set(ffglex::ShaderProgram& program, const EffectPassInputs& inputs, Vec2 size) const;
+
+ private:
+  ffglex::Vec2Uniform resolution;
+  ffglex::Vec2Uniform maxUV;
+  ffglex::Vec2Uniform fieldTexel;
+  ffglex::FloatUniform beatClock;
+};
 
 }  // namespace pipeline

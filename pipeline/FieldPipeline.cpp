@@ -9,13 +9,11 @@ bool FieldPipeline::build(const FieldSwitches& wanted, const FieldProgramSources
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   maxTextureSize = maxSize;
-  // In the framework's long-standing order, so a failure stops at the same program.
-  return maskPass.build(sources.mask, sources.blur) && (!switches.motionField || motionPass.build(sources.motion)) &&
-         (!switches.state.on || statePass.build(effectPasses.vertex, effectPasses.stateFragment)) &&
-         (!switches.pre.on || prePass.build(effectPasses.vertex, effectPasses.preFragment)) &&
-         (switches.echo.count <= 0 || echoPass.build(sources.echo)) && physicsPass.build(sources.physics) &&
-         stabPass.build(sources.stab) && maskPass.buildSmoothing(sources.maskSmooth) &&
-         (!switches.genericInertia || inertiaPass.build(sources.inertia));
+  const PassBuildContext context{switches, sources, effectPasses};
+  for (PassUnit* pass : passes()) {
+    if (!pass->build(context)) return false;
+  }
+  return true;
 }
 
 void FieldPipeline::release() {
@@ -29,13 +27,8 @@ void FieldPipeline::warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, co
   // The compact layout runs only when the stabilisation and the mask
   // extraction both have their compact programs.
   const bool compact = output.compactStab && stabPass.ensureCompactProgram() && maskPass.ensureCompactProgram();
-  stabPass.warmUp(warm, quad, output.resamplingStab, compact);
-  maskPass.warmUp(warm, quad, compact);
-  // Without an effect that reads it, the motion field waits for debris.
-  if (switches.motionField && switches.effectReadsMotion) motionPass.warmUp(warm, quad, output.compactStab);
-  physicsPass.warmUp(warm, quad);
-  // The once-per-frame low-pass runs for big outputs only.
-  if (switches.genericInertia && output.bigOutput) inertiaPass.warmUp(warm, quad);
+  const PassWarmUpContext context{switches, output, compact};
+  for (PassUnit* pass : passes()) pass->warmUp(warm, quad, context);
 }
 
 bool FieldPipeline::ensureFieldTargets(int width, int height) {

@@ -2,7 +2,6 @@
 // Everything the frame driver keeps from one frame to the next: the pass
 // units (each with its program and targets) and the frame clocks.
 #include <array>
-#include <string>
 
 #include "diagnostics/PerfMonitor.h"
 #include "pipeline/AnalysisView.h"
@@ -12,6 +11,7 @@
 #include "pipeline/InertiaPass.h"
 #include "pipeline/MaskFieldPass.h"
 #include "pipeline/MotionFieldPass.h"
+#include "pipeline/PassSetUp.h"
 #include "pipeline/PhysicsPass.h"
 #include "pipeline/PrePass.h"
 #include "pipeline/ProgramWarmUp.h"
@@ -21,51 +21,11 @@
 
 namespace pipeline {
 
-// Which optional fields an effect uses; fixed once its programs are built.
-struct FieldSwitches {
-  bool motionField = false;
-  bool motionReveal = false;
-  bool genericInertia = false;
-  // The optional services an effect switched on, with their settings.
-  EchoSettings echo;
-  PreSettings pre;
-  StateSettings state;
-  // Draw with the general forms kept as references (the general main
-  // program, the debris loop renderer) instead of the fast ones:
-  // FX_REFERENCE_PATH, for equivalence tests.
-  bool referencePath = false;
-  // The effect's own code samples the motion field; without it the motion
-  // pass runs only while a debris material is chosen.
-  bool effectReadsMotion = true;
-  // FX_DEBUG_VIEW: what the analysis sees is drawn instead of the effect.
-  AnalysisView analysisView = AnalysisView::None;
-};
-
-// Fragment texts of the programs FieldPipeline::build makes, each paired with
-// the field vertex shader. Tests swap one for a broken text.
-struct FieldProgramSources {
-  const char* mask = kMaskFS;
-  const char* blur = kBlurFS;
-  const char* motion = kMotionFS;
-  const char* physics = physicsTwoStageSource();
-  const char* stab = kStabFS;
-  const char* maskSmooth = kMaskSmoothFS;
-  const char* inertia = kInertiaFS;
-  const char* echo = kEchoFS;
-};
-
-// The effect's own side programs, assembled by the effect from its code;
-// used only when the service is switched on.
-struct EffectPassSources {
-  std::string vertex;
-  std::string preFragment;
-  std::string stateFragment;
-};
-
 struct FieldPipeline {
-  // The programs the switches ask for, in a fixed order, stopping at the
-  // first that fails to build. The reveal history and the blit are built on
-  // first use. Needs the GL context current.
+  // The programs the switches ask for, pass by pass in the order of
+  // passes(), stopping at the first that fails to build. The reveal history,
+  // the blit, the analysis view and debris are built on first use. Needs the
+  // GL context current.
   bool build(const FieldSwitches& wanted, const FieldProgramSources& sources = {},
              const EffectPassSources& effectPasses = {});
   // Every program and target; safe to call twice and on what was never made.
@@ -78,9 +38,11 @@ struct FieldPipeline {
   // (ProgramWarmUp.h), with the formats the frame reads and writes.
   void warmUp(ffglex::FullscreenQuad& quad, ProgramWarmUp& warm, const FieldWarmUp& output);
 
+  // Every pass unit, in the order their programs are built: the framework's
+  // long-standing order, which says which programs exist when one fails.
   std::array<PassUnit*, 12> passes() {
-    return {&stabPass, &revealPass, &maskPass,  &motionPass, &physicsPass, &inertiaPass,
-            &echoPass, &prePass,    &statePass, &blitPass,   &debris,      &analysisViewPass};
+    return {&maskPass,    &motionPass, &statePass,  &prePass,  &echoPass, &physicsPass,
+            &stabPass,    &inertiaPass, &revealPass, &blitPass, &debris,   &analysisViewPass};
   }
 
   FieldSwitches switches;

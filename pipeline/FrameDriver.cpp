@@ -415,13 +415,13 @@ class FrameDriver {
         program.setInt(kEchoSamplers[i], static_cast<int>(kFirstEchoUnit) + i);
       program.setVec4("echoAge", echo.boundAge(0, context.hostTime), echo.boundAge(1, context.hostTime),
                       echo.boundAge(2, context.hostTime), echo.boundAge(3, context.hostTime));
-      program.setInt("echoCount", echo.count);
+      program.setInt("echoCount", echo.slotCount());
     }
     if (stateReady()) {
       const Vec2 texel = fields.statePass.texel();
       program.setInt("stateTex", static_cast<int>(kStateUnit));
       program.setVec2("stateTexel", texel.x, texel.y);
-      program.setFloat("stateDt", fields.statePass.dt);
+      program.setFloat("stateDt", fields.statePass.frameInterval());
     }
     if (preReady()) {
       const Vec2 texel = fields.prePass.texel();

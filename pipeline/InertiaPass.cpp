@@ -1,5 +1,7 @@
 #include "pipeline/InertiaPass.h"
 
+#include "pipeline/PassSetUp.h"
+
 namespace pipeline {
 
 namespace {
@@ -16,7 +18,12 @@ void drawInertiaLowPass(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& 
   quad.draw();
 }
 
-void InertiaPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad) {
+bool InertiaPass::build(const PassBuildContext& context) {
+  return !context.switches.genericInertia || buildFieldProgram(program, context.sources.inertia);
+}
+
+void InertiaPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) {
+  if (!context.switches.genericInertia || !context.output.bigOutput) return;
   warm.draw(program, quad, GL_RGBA16F, kInertiaSamplers);
 }
 

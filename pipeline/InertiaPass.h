@@ -18,9 +18,10 @@ void drawInertiaLowPass(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& 
 
 class InertiaPass : public PassUnit {
  public:
-  // The program from `source` (kInertiaFS), at instance creation.
-  bool build(const char* source) { return buildFieldProgram(program, source); }
-  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad);
+  // The program, for an effect that leaves inertia to the framework.
+  bool build(const PassBuildContext& context) override;
+  // The once-per-frame low-pass runs for big outputs only.
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) override;
 
   bool ensure(int width, int height);
   void draw(ffglex::FullscreenQuad& quad, const InertiaInputs& inputs) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pipeline/PassSetUp.h"
 #include "pipeline/ProgramText.h"
 
 namespace pipeline {
@@ -68,9 +69,14 @@ void drawMaskSmoothing(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& q
   quad.draw();
 }
 
-void MaskFieldPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool compact) {
+bool MaskFieldPass::build(const PassBuildContext& context) {
+  return buildFieldProgram(maskProgram, context.sources.mask) && buildFieldProgram(blurProgram, context.sources.blur) &&
+         buildFieldProgram(smoothProgram, context.sources.maskSmooth);
+}
+
+void MaskFieldPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) {
   warm.draw(maskProgram, quad, GL_RGBA16F, kExtractionSamplers);
-  if (compact && ensureCompactProgram()) warm.draw(compactMaskProgram, quad, GL_RGBA16F, kExtractionSamplers);
+  if (context.compact && ensureCompactProgram()) warm.draw(compactMaskProgram, quad, GL_RGBA16F, kExtractionSamplers);
   warm.draw(blurProgram, quad, GL_RGBA16F, kBlurSamplers);
   warm.draw(smoothProgram, quad, GL_RGBA16F, kSmoothingSamplers);
 }

@@ -54,16 +54,11 @@ class MaskFieldPass : public PassUnit {
     float smoothingFloor = 1.0f;  // blend floor of the temporal smoothing; 1 keeps no history
   };
 
-  // The extraction and blur programs, at instance creation.
-  bool build(const char* maskSource, const char* blurSource) {
-    return buildFieldProgram(maskProgram, maskSource) && buildFieldProgram(blurProgram, blurSource);
-  }
-  // The smoothing program: built later than the others, after the physics
-  // and stabilisation programs, in the pipeline's long-standing order.
-  bool buildSmoothing(const char* source) { return buildFieldProgram(smoothProgram, source); }
-  // One draw of each program a frame runs; the compact extraction when
-  // `compact` (its programs built).
-  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool compact);
+  // The extraction, blur and smoothing programs, at instance creation.
+  bool build(const PassBuildContext& context) override;
+  // One draw of each program a frame runs; the compact extraction when the
+  // first frames take the compact layout.
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) override;
 
   bool ensure(int width, int height);
   // The extraction for the compact layout, built on first use; false for

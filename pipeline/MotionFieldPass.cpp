@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pipeline/PassSetUp.h"
 #include "pipeline/ProgramText.h"
 
 namespace pipeline {
@@ -46,9 +47,14 @@ void drawCompactMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& q
   drawMotionFrom(program, quad, out, inputs, fullLayout);
 }
 
-void MotionFieldPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool compact) {
+bool MotionFieldPass::build(const PassBuildContext& context) {
+  return !context.switches.motionField || build(context.sources.motion);
+}
+
+void MotionFieldPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) {
+  if (!context.switches.motionField || !context.switches.effectReadsMotion) return;
   warm.draw(program, quad, GL_RGBA16F, kMotionSamplers);
-  if (compact && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA16F, kMotionSamplers);
+  if (context.output.compactStab && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA16F, kMotionSamplers);
 }
 
 bool MotionFieldPass::ensureCompactProgram() {

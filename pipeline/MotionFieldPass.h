@@ -43,8 +43,11 @@ class MotionFieldPass : public PassUnit {
 
   // The program from `source` (kMotionFS), at instance creation.
   bool build(const char* source) { return buildFieldProgram(program, source); }
-  // One draw of the program; of the compact one too when `compact`.
-  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool compact);
+  // The same from the sources, for an effect with the motion block.
+  bool build(const PassBuildContext& context) override;
+  // One draw of the program, of the compact one too for a compact-sized
+  // output; only when the effect itself reads the field (else it waits for debris).
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) override;
 
   bool ensure(int width, int height) { return motion.ensure(width, height, GL_RGBA16F); }
   // The pass for the compact layout, built on first use; false for good once it failed.

@@ -12,6 +12,10 @@ extern const char kFieldVS[];  // position through to clip space, uv = vUV (0..1
 
 namespace pipeline {
 
+class ProgramWarmUp;
+struct PassBuildContext;   // PassSetUp.h
+struct PassWarmUpContext;  // PassSetUp.h
+
 // Sampler units of a pass that blends a picture with its own history: the
 // current picture on 0, the history on 1.
 constexpr GLuint kCurrentUnit = 0;
@@ -48,6 +52,10 @@ class SamplerTable {
 
 // With `program` in use: each sampler of the table pointed at its unit.
 void setSamplerUnits(ffglex::ShaderProgram& program, SamplerTable samplers);
+// The same right after `program` links, for an owner that sets them once: a
+// program keeps its uniforms, so its draws need not set them again. Leaves
+// no program in use; does nothing for a program that is not built.
+void setSamplerUnitsOnce(ffglex::ShaderProgram& program, SamplerTable samplers);
 
 // A texture bound on one unit for the length of a draw. Unbinding selects the
 // unit again first, so several of these can live side by side and each still
@@ -100,12 +108,21 @@ struct BlendWithHistoryInputs {
   float warm = 0.0f;
 };
 
-// What every pass unit offers its owner: its GL objects go in one call, which
-// tolerates objects that were never made, and clears its "build failed" flags
-// so that a later set-up may try again.
+// What every pass unit offers its owner, which calls each in turn:
+// - build: the programs the switches ask of the pass, at instance creation;
+//   true when they are built or the pass is not wanted. A pass whose
+//   programs are made on first use has nothing to build here.
+// - warmUp: one warm-up draw of each built program the first frames run
+//   (ProgramWarmUp.h), with the formats a frame reads and writes.
+// - release: its GL objects in one call, which tolerates objects that were
+//   never made, and clears its "build failed" flags so that a later set-up
+//   may try again.
 class PassUnit {
  public:
   virtual ~PassUnit() = default;
+  virtual bool build(const PassBuildContext& /*context*/) { return true; }
+  virtual void warmUp(ProgramWarmUp& /*warm*/, ffglex::FullscreenQuad& /*quad*/,
+                      const PassWarmUpContext& /*context*/) {}
   virtual void release() = 0;
 };
 

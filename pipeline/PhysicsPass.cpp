@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pipeline/PassSetUp.h"
 #include "pipeline/ProgramText.h"
 
 namespace pipeline {
@@ -97,7 +98,9 @@ bool PhysicsPass::ensure(int width, int height) {
   return true;
 }
 
-void PhysicsPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad) {
+bool PhysicsPass::build(const PassBuildContext& context) { return build(context.sources.physics); }
+
+void PhysicsPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& /*context*/) {
   if (ensureOneDrawPrograms()) {
     warm.draw(gradientProgram, quad, GL_RGBA16F, kGradientSamplers);
     warm.drawIntoTwo(oneDrawProgram, quad, kOneDrawSamplers);

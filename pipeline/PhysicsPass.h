@@ -80,8 +80,9 @@ class PhysicsPass : public PassUnit {
   // The two-stage program from `source` (physicsTwoStageSource()), at
   // instance creation; the one-draw form is built on first use.
   bool build(const char* source) { return buildFieldProgram(program, source); }
+  bool build(const PassBuildContext& context) override;
   // The usual form's two draws; the two-stage form's only if that is not to be had.
-  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad);
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) override;
 
   // Both pairs, cleared when made: the spring starts at rest. Then the
   // one-draw form: its programs on first use (a failure is not retried until

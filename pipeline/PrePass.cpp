@@ -1,6 +1,16 @@
 #include "pipeline/PrePass.h"
 
+#include "pipeline/PassSetUp.h"
+
 namespace pipeline {
+
+bool PrePass::build(const PassBuildContext& context) {
+  if (!context.switches.pre.on) return true;
+  if (!program.compile(context.effectPasses.vertex, context.effectPasses.preFragment)) return false;
+  uniforms.effect.resolve(program, context.switches.motionField);
+  ffglex::resolveUniforms(program, {{uniforms.preTexel, "preTexel"}});
+  return true;
+}
 
 bool PrePass::ensure(Size size, GLenum format) {
   if (target.exists() && target.getWidth() == size.width && target.getHeight() == size.height &&
@@ -14,9 +24,9 @@ bool PrePass::ensure(Size size, GLenum format) {
 void PrePass::draw(ffglex::FullscreenQuad& quad, const EffectPassInputs& inputs, Size scaled) {
   ScopedTargetPass pass(program, target);
   ScopedEffectPassTextures textures(inputs);
-  setEffectPassUniforms(program, inputs, {static_cast<float>(scaled.width), static_cast<float>(scaled.height)});
+  uniforms.effect.set(program, inputs, {static_cast<float>(scaled.width), static_cast<float>(scaled.height)});
   const Vec2 preTexel = texel();
-  program.setVec2("preTexel", preTexel.x, preTexel.y);
+  uniforms.preTexel.set(preTexel.x, preTexel.y);
   quad.draw();
 }
 
@@ -27,6 +37,7 @@ Vec2 PrePass::texel() const {
 
 void PrePass::release() {
   program.release();
+  uniforms = {};
   target.release();
 }
 

@@ -2,8 +2,6 @@
 // The pre-pass: the smooth, expensive part of an effect drawn once per frame
 // at a reduced size by the effect's own pre program; the main pass samples
 // it as preTex.
-#include <string>
-
 #include "pipeline/EffectPassInputs.h"
 #include "pipeline/ServiceDecisions.h"
 
@@ -16,10 +14,8 @@ struct PreSettings {
 
 class PrePass : public PassUnit {
  public:
-  // The effect's pre program, at instance creation.
-  bool build(const std::string& vertexSource, const std::string& fragmentSource) {
-    return program.compile(vertexSource, fragmentSource);
-  }
+  // The effect's pre program, when it switched the pre-pass on.
+  bool build(const PassBuildContext& context) override;
 
   // The target at this size: GL_RGBA32F for a fixed size, else GL_RGBA16F.
   // Made anew when the size or format differs; false, with size 0 x 0, when
@@ -34,7 +30,16 @@ class PrePass : public PassUnit {
   GLuint preTex() const { return target.texture(); }
   Vec2 texel() const;
 
+  // For tests.
+  const ffglex::RenderTarget& picture() const { return target; }
+  const ffglex::ShaderProgram& preProgram() const { return program; }
+
+ private:
   ffglex::ShaderProgram program{"pre"};
+  struct Uniforms {
+    EffectPassUniforms effect;
+    ffglex::Vec2Uniform preTexel;
+  } uniforms;
   ffglex::RenderTarget target;
 };
 

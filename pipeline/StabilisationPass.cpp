@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pipeline/PassSetUp.h"
 #include "pipeline/ProgramText.h"
 
 namespace pipeline {
@@ -54,9 +55,12 @@ void StabilisationPass::setActive(bool on) {
   active = on;
 }
 
-void StabilisationPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool resampling, bool compact) {
+bool StabilisationPass::build(const PassBuildContext& context) { return build(context.sources.stab); }
+
+void StabilisationPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) {
+  const bool resampling = context.output.resamplingStab;
   warm.draw(resampling || !ensureTexelProgram() ? program : texelProgram, quad, GL_RGBA8, kStabSamplers);
-  if (compact && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA8, kStabSamplers);
+  if (context.compact && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA8, kStabSamplers);
 }
 
 bool StabilisationPass::ensureTexelProgram() {

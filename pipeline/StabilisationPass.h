@@ -49,9 +49,10 @@ class StabilisationPass : public PassUnit {
 
   // The resampling program from `source` (kStabFS), at instance creation.
   bool build(const char* source) { return buildFieldProgram(program, source); }
+  bool build(const PassBuildContext& context) override;
   // One draw of the program the first frames run: texel for texel unless
-  // they resample; then the compact one when `compact` (its programs built).
-  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, bool resampling, bool compact);
+  // they resample; then the compact one when they take it.
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) override;
 
   // Targets at `width` x `height`; false when they cannot be made.
   bool ensure(int width, int height) { return stab.ensure(width, height, GL_RGBA8); }

@@ -3,8 +3,6 @@
 // one or more passes per frame by the effect's own state program into a
 // ping-pong pair; each pass reads the previous one's result. The main pass
 // samples the newest as stateTex.
-#include <string>
-
 #include "pipeline/EffectPassInputs.h"
 #include "pipeline/TemporalPair.h"
 
@@ -26,10 +24,8 @@ class StatePass : public PassUnit {
     int iterations = 1;
   };
 
-  // The effect's state program, at instance creation.
-  bool build(const std::string& vertexSource, const std::string& fragmentSource) {
-    return program.compile(vertexSource, fragmentSource);
-  }
+  // The effect's state program, when it switched the state passes on.
+  bool build(const PassBuildContext& context) override;
 
   // The pair at this size and its clock for a frame at host time `now`: the
   // memory is cleared on the first frame, when the pair was just made and
@@ -43,9 +39,24 @@ class StatePass : public PassUnit {
   bool ready() const { return memory.exists(); }
   GLuint stateTex() const { return memory.newest().texture(); }
   Vec2 texel() const;
+  // Seconds since the memory's last frame, as its own clock (ensure) counts them.
+  float frameInterval() const { return dt; }
 
+  // For tests: the memory's pair.
+  const TemporalPair& history() const { return memory; }
+  const ffglex::ShaderProgram& stateProgram() const { return program; }
+
+ private:
   ffglex::ShaderProgram program{"state"};
+  struct Uniforms {
+    EffectPassUniforms effect;
+    ffglex::IntUniform stateIter;
+    ffglex::Vec2Uniform stateTexel;
+    ffglex::FloatUniform stateDt;
+    ffglex::Vec2Uniform preTexel;
+  } uniforms;
   TemporalPair memory;
+  // The memory's clock: host time of its last frame (< 0: none yet) and the interval since.
   double lastTime = -1.0;
   float dt = 1.0f / 60.0f;
 };

@@ -138,8 +138,8 @@ TEST_F(DebrisFrameTest, AtHalfScaleTheMainPassDrawsIntoTheDebrisPictureAndNoBlit
   // 32 x 8 at one half is 16 x 4, raised to the 16 x 16 minimum.
   EXPECT_EQ(debris().fxPicture().getWidth(), 16);
   EXPECT_EQ(debris().fxPicture().getHeight(), 16);
-  EXPECT_EQ(effect->fields().blitPass.scaledTarget, nullptr);
-  EXPECT_FALSE(effect->fields().blitPass.program.isReady());
+  EXPECT_FALSE(effect->fields().blitPass.holdsTarget());
+  EXPECT_FALSE(effect->fields().blitPass.blitProgram().isReady());
   expectGreyEverywhere("half scale");
 }
 

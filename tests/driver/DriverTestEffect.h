@@ -58,8 +58,8 @@ class DriverTestEffect : public FXBase {
   // The debris system, for tests that place pieces or break its programs.
   pipeline::DebrisSystem& debris() { return const_cast<pipeline::FieldPipeline&>(Fields()).debris; }
   // Size of the scaled main-pass target, 0 x 0 while the main pass never drew scaled.
-  int scaledWidth() const { return Fields().blitPass.scaledTarget ? Fields().blitPass.target().getWidth() : 0; }
-  int scaledHeight() const { return Fields().blitPass.scaledTarget ? Fields().blitPass.target().getHeight() : 0; }
+  int scaledWidth() const { return Fields().blitPass.holdsTarget() ? Fields().blitPass.target().getWidth() : 0; }
+  int scaledHeight() const { return Fields().blitPass.holdsTarget() ? Fields().blitPass.target().getHeight() : 0; }
 };
 
 }  // namespace drivertest

@@ -70,7 +70,7 @@ class EchoHistoryFrameTest : public DriverFrameTest {
 
   // The frames that look at the history run at the last capture's time, so
   // they capture nothing themselves.
-  double lastTime() const { return effect->fields().echoPass.lastCapture; }
+  double lastTime() const { return effect->fields().echoPass.lastCaptureTime(); }
 
   std::vector<const hostkit::InputTexture*> pictures;
 };
@@ -79,12 +79,12 @@ TEST_F(EchoHistoryFrameTest, FirstFrameFillsEverySlotWithAgeZero) {
   frameAt(2, kStart);
   const pipeline::EchoHistoryPass& echo = effect->fields().echoPass;
   // Half the 32 x 8 viewport, raised to the 8-pixel minimum.
-  EXPECT_EQ(echo.width, 16);
-  EXPECT_EQ(echo.height, 8);
-  EXPECT_EQ(echo.writeIndex, 0);
-  EXPECT_EQ(echo.captureTime[0], kStart);
-  EXPECT_EQ(echo.captureTime[1], kStart);
-  EXPECT_FALSE(echo.slots[2].exists());
+  EXPECT_EQ(echo.width(), 16);
+  EXPECT_EQ(echo.height(), 8);
+  EXPECT_EQ(echo.nextSlot(), 0);
+  EXPECT_EQ(echo.captureTimeOf(0), kStart);
+  EXPECT_EQ(echo.captureTimeOf(1), kStart);
+  EXPECT_FALSE(echo.slot(2).exists());
 
   EXPECT_EQ(boundColours(), (std::array<int, 4>{2, 2, 2, 2}));
   EXPECT_EQ(agesAndCount(), (std::array<float, 5>{0.0f, 0.0f, 0.0f, 0.0f, 2.0f}));
@@ -95,7 +95,7 @@ TEST_F(EchoHistoryFrameTest, CountTwoBindsTheNewestFirstAndRepeatsTheOldest) {
   frameAt(1, kStart + kStep);           // slot 0
   frameAt(3, kStart + kStep + 0.0625);  // within the interval: no capture
   frameAt(2, kStart + 2 * kStep);       // slot 1
-  EXPECT_EQ(effect->fields().echoPass.writeIndex, 0);
+  EXPECT_EQ(effect->fields().echoPass.nextSlot(), 0);
 
   EXPECT_EQ(boundColours(), (std::array<int, 4>{2, 1, 1, 1}));
   const std::array<float, 5> ages = agesAndCount();
@@ -110,7 +110,7 @@ TEST_F(EchoHistoryFrameTest, CapturesOnlyTheVisiblePictureStretchedOverTheSlot) 
       makeInput(solidPicture(kWidth, kHeight, kColours[3]), kWidth, kHeight, 2 * kWidth, 2 * kHeight);
   ASSERT_EQ(renderFrameAt(padded, kStart), FF_SUCCESS);
   for (const ffglex::RenderTarget& slot :
-       {std::cref(effect->fields().echoPass.slots[0]), std::cref(effect->fields().echoPass.slots[1])}) {
+       {std::cref(effect->fields().echoPass.slot(0)), std::cref(effect->fields().echoPass.slot(1))}) {
     const std::vector<float> texels = readTarget(slot);
     for (std::size_t i = 0; i < texels.size(); i += 4) {
       ASSERT_NEAR(texels[i + 0], 1.0f, kByte) << "texel " << i / 4;
@@ -181,15 +181,15 @@ TEST_F(EchoHistoryFrameTest, TheSlotsFollowTheHostViewportAndCleanEffectDropsThe
   ASSERT_TRUE(wide.create(64, 16, GL_RGBA32F));
   ASSERT_EQ(renderFrameInto(wide, *pictures[1]), FF_SUCCESS);
   const pipeline::EchoHistoryPass& echo = effect->fields().echoPass;
-  EXPECT_EQ(echo.width, 32);
-  EXPECT_EQ(echo.height, 8);
+  EXPECT_EQ(echo.width(), 32);
+  EXPECT_EQ(echo.height(), 8);
   // New slots start over: every one holds the newest frame.
-  EXPECT_EQ(echo.writeIndex, 0);
+  EXPECT_EQ(echo.nextSlot(), 0);
   wide.release();
 
   effect->CleanEffect();
-  EXPECT_FALSE(echo.ready() || echo.slots[0].exists() || echo.program.isReady());
-  EXPECT_EQ(echo.lastCapture, -1.0);
+  EXPECT_FALSE(echo.ready() || echo.slot(0).exists() || echo.captureProgram().isReady());
+  EXPECT_EQ(echo.lastCaptureTime(), -1.0);
 }
 
 }  // namespace

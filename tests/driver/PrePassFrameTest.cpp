@@ -28,7 +28,7 @@ TEST_F(PrePassFrameTest, MainPassSeesThePrePicture) {
   // A 32 x 8 output is drawn at its full scaled size, whose sides are 16 at
   // least. The pre picture is its own coordinate, which the main pass samples
   // back at its uv, and it is as wide as the output (blue 1).
-  const ffglex::RenderTarget& pre = effect->fields().prePass.target;
+  const ffglex::RenderTarget& pre = effect->fields().prePass.picture();
   ASSERT_EQ(pre.getWidth(), kWidth);
   ASSERT_EQ(pre.getHeight(), 16);
   EXPECT_EQ(pre.getInternalFormat(), static_cast<GLenum>(GL_RGBA16F));
@@ -48,7 +48,7 @@ TEST_F(PrePassFrameTest, AFullHDOutputDrawsItAt720RowsForTheFullOutput) {
   ASSERT_TRUE(fullHD.create(1920, 1080, GL_RGBA8));
   ASSERT_EQ(renderFrameInto(fullHD, makeInput(solidPicture(kWidth, kHeight, {0.2f, 0.2f, 0.2f, 1.0f}))), FF_SUCCESS);
   fullHD.release();
-  const ffglex::RenderTarget& pre = effect->fields().prePass.target;
+  const ffglex::RenderTarget& pre = effect->fields().prePass.picture();
   ASSERT_EQ(pre.getWidth(), 1280);
   ASSERT_EQ(pre.getHeight(), 720);
   // The pass was told the output's size: 1920 wide over 1280 texels.

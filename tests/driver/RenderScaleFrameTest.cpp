@@ -43,7 +43,7 @@ TEST_F(RenderScaleFrameTest, HalfScaleAtASmallViewportBlitsOverTheWholeViewport)
   // 32 x 8 at one half is 16 x 4, raised to the 16 x 16 minimum.
   EXPECT_EQ(effect->scaledWidth(), 16);
   EXPECT_EQ(effect->scaledHeight(), 16);
-  EXPECT_TRUE(effect->fields().blitPass.program.isReady());
+  EXPECT_TRUE(effect->fields().blitPass.blitProgram().isReady());
   // The stabilised input is limited to the scaled size as well.
   EXPECT_EQ(effect->fields().stabPass.fullLayout().newest().getWidth(), 16);
   EXPECT_EQ(effect->fields().stabPass.fullLayout().newest().getHeight(), kHeight);
@@ -70,8 +70,8 @@ TEST_F(RenderScaleFrameTest, FullScaleDrawsStraightIntoTheHostFramebuffer) {
   const hostkit::InputTexture& input = makeInput(redBlueHalves());
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(input), FF_SUCCESS);
   EXPECT_EQ(effect->scaledWidth(), 0);
-  EXPECT_EQ(effect->fields().blitPass.scaledTarget, nullptr);
-  EXPECT_FALSE(effect->fields().blitPass.program.isReady());
+  EXPECT_FALSE(effect->fields().blitPass.holdsTarget());
+  EXPECT_FALSE(effect->fields().blitPass.blitProgram().isReady());
 
   const std::vector<float> out = readOutput();
   for (int x = 0; x < kWidth; ++x) {

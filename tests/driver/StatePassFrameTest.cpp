@@ -31,7 +31,7 @@ class StatePassFrameTest : public DriverFrameTest {
   // Every texel of the newest memory is (summed dt, passes, last pass number, 1).
   void expectMemory(float dtSum, float passes, const char* what) {
     const pipeline::StatePass& state = effect->fields().statePass;
-    const std::vector<float> memory = readTarget(state.memory.newest());
+    const std::vector<float> memory = readTarget(state.history().newest());
     ASSERT_EQ(memory.size(), static_cast<std::size_t>(kWidth * kHeight * 4)) << what;
     for (std::size_t i = 0; i < memory.size(); i += 4) {
       ASSERT_NEAR(memory[i + 0], dtSum, kHalfTolerance) << what << ", texel " << i / 4;
@@ -45,14 +45,14 @@ class StatePassFrameTest : public DriverFrameTest {
 
 TEST_F(StatePassFrameTest, ThreePassesPerFrameEachReadThePreviousResult) {
   frameAt(kStart);
-  EXPECT_FLOAT_EQ(effect->fields().statePass.dt, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(effect->fields().statePass.frameInterval(), 1.0f / 60.0f);
   expectMemory(3.0f / 60.0f, 3.0f, "first frame");
   frameAt(kStart + 1.0 / 60.0);
-  EXPECT_FLOAT_EQ(effect->fields().statePass.dt, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(effect->fields().statePass.frameInterval(), 1.0f / 60.0f);
   expectMemory(6.0f / 60.0f, 6.0f, "second frame at 60 frames per second");
   // Its own interval: a frame 1/30 s later.
   frameAt(kStart + 1.0 / 60.0 + 1.0 / 30.0);
-  EXPECT_FLOAT_EQ(effect->fields().statePass.dt, 1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(effect->fields().statePass.frameInterval(), 1.0f / 30.0f);
   expectMemory(6.0f / 60.0f + 3.0f / 30.0f, 9.0f, "third frame at 30 frames per second");
 }
 
@@ -60,7 +60,7 @@ TEST_F(StatePassFrameTest, APauseOfTwoSecondsStartsTheMemoryAgain) {
   frameAt(kStart);
   frameAt(kStart + 1.0 / 60.0);
   frameAt(kStart + 1.0 / 60.0 + 2.0);
-  EXPECT_FLOAT_EQ(effect->fields().statePass.dt, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(effect->fields().statePass.frameInterval(), 1.0f / 60.0f);
   expectMemory(3.0f / 60.0f, 3.0f, "after the pause");
 }
 

@@ -56,7 +56,7 @@ TEST_P(SteadyFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
   if (withDebris) {
     ASSERT_TRUE(effect->fields().debris.ready());
   } else {
-    ASSERT_TRUE(effect->fields().blitPass.program.isReady());
+    ASSERT_TRUE(effect->fields().blitPass.blitProgram().isReady());
   }
   const instancetest::GLObjectCensus before = instancetest::GLObjectCensus::take();
 
@@ -95,7 +95,7 @@ TEST_F(SteadyServicesFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(record), FF_SUCCESS);
   ASSERT_TRUE(effect->fields().echoPass.ready() && effect->fields().prePass.ready() &&
               effect->fields().statePass.ready());
-  const double lastCapture = effect->fields().echoPass.lastCapture;
+  const double lastCapture = effect->fields().echoPass.lastCaptureTime();
   const instancetest::GLObjectCensus before = instancetest::GLObjectCensus::take();
 
   const long allocationsBefore = allocations.load();
@@ -107,7 +107,7 @@ TEST_F(SteadyServicesFrameTest, SteadyFramesMakeNoGLObjectsAndAllocateNothing) {
   }
   glFinish();
   EXPECT_EQ(allocations.load() - allocationsBefore, 0);
-  EXPECT_GT(effect->fields().echoPass.lastCapture, lastCapture);
+  EXPECT_GT(effect->fields().echoPass.lastCaptureTime(), lastCapture);
 
   const instancetest::GLObjectCensus after = instancetest::GLObjectCensus::take();
   EXPECT_EQ(after.addedSince(before), "");

@@ -23,13 +23,13 @@ class GlowProgramsProbe : public IMAG_GlowFigures {
     const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
         {"mask", &fields.maskPass.extractionProgram()},
         {"blur", &fields.maskPass.blurringProgram()},
+        {"maskSmooth", &fields.maskPass.smoothingProgram()},
         {"motion", &fields.motionPass.fieldProgram()},
         {"physics", &fields.physicsPass.twoStageProgram()},
         {"stab", &fields.stabPass.resamplingProgram()},
-        {"maskSmooth", &fields.maskPass.smoothingProgram()},
         {"inertia", &fields.inertiaPass.lowPassProgram()},
         {"history", &fields.revealPass.historyProgram()},
-        {"blit", &fields.blitPass.program},
+        {"blit", &fields.blitPass.blitProgram()},
         {"physicsGradients", &fields.physicsPass.gradientsProgram()},
         {"physicsOneDraw", &fields.physicsPass.oneDrawFormProgram()},
         {"stabTexelForTexel", &fields.stabPass.texelForTexelProgram()},
@@ -54,7 +54,7 @@ TEST_F(GlowProgramsGL, SetUpBuildsTheMainProgramAndTheAnalysisProgramsInOrder) {
   ASSERT_EQ(effect.SetUpGL(HostViewport{0, 0, 16, 16}), FF_SUCCESS);
   EXPECT_TRUE(effect.mainReady());
   EXPECT_EQ(effect.builtPrograms(),
-            (std::vector<std::string>{"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia",
+            (std::vector<std::string>{"mask", "blur", "maskSmooth", "motion", "physics", "stab", "inertia",
                                       "physicsGradients", "physicsOneDraw", "stabTexelForTexel"}));
   EXPECT_EQ(ffglex::programRegistrySize(), registryBefore + 11);
 

@@ -179,7 +179,7 @@ TEST(FrameworkConstruction, StartsWithNothingBuiltAndEveryWarmUpPending) {
   const pipeline::FieldPipeline& fields = effect.Fields();
   EXPECT_FALSE(fields.maskPass.extractionProgram().isReady());
   EXPECT_FALSE(fields.maskPass.scratchPair().exists());
-  EXPECT_FALSE(fields.blitPass.scaledTarget);
+  EXPECT_FALSE(fields.blitPass.holdsTarget());
 
   // The frame driver relies on these starting points: two unfiltered frames
   // for every temporal field, no previous host time, no bars, no fields yet.

@@ -32,13 +32,13 @@ Names builtPrograms(const pipeline::FieldPipeline& fields) {
   const std::pair<const char*, const ffglex::ShaderProgram*> programs[] = {
       {"mask", &fields.maskPass.extractionProgram()},
       {"blur", &fields.maskPass.blurringProgram()},
+      {"maskSmooth", &fields.maskPass.smoothingProgram()},
       {"motion", &fields.motionPass.fieldProgram()},
-      {"state", &fields.statePass.program},
-      {"pre", &fields.prePass.program},
-      {"echo", &fields.echoPass.program},
+      {"state", &fields.statePass.stateProgram()},
+      {"pre", &fields.prePass.preProgram()},
+      {"echo", &fields.echoPass.captureProgram()},
       {"physics", &fields.physicsPass.twoStageProgram()},
       {"stab", &fields.stabPass.resamplingProgram()},
-      {"maskSmooth", &fields.maskPass.smoothingProgram()},
       {"inertia", &fields.inertiaPass.lowPassProgram()},
       // The physics field's one-draw form, built by the warm-up draws that end InitEffect.
       {"physicsGradients", &fields.physicsPass.gradientsProgram()},
@@ -88,31 +88,31 @@ std::vector<BuildCase> buildCases() {
   return {
       {"plain",
        plain,
-       {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "inertia", "physicsGradients", "physicsOneDraw",
+       {"mask", "blur", "maskSmooth", "motion", "physics", "stab", "inertia", "physicsGradients", "physicsOneDraw",
         "stabTexelForTexel"}},
       {"history",
        history,
-       {"mask", "blur", "motion", "echo", "physics", "stab", "maskSmooth", "inertia", "physicsGradients",
+       {"mask", "blur", "maskSmooth", "motion", "echo", "physics", "stab", "inertia", "physicsGradients",
         "physicsOneDraw", "stabTexelForTexel"}},
       {"pre",
        pre,
-       {"mask", "blur", "motion", "pre", "physics", "stab", "maskSmooth", "inertia", "physicsGradients",
+       {"mask", "blur", "maskSmooth", "motion", "pre", "physics", "stab", "inertia", "physicsGradients",
         "physicsOneDraw", "stabTexelForTexel"}},
       {"state",
        state,
-       {"mask", "blur", "motion", "state", "physics", "stab", "maskSmooth", "inertia", "physicsGradients",
+       {"mask", "blur", "maskSmooth", "motion", "state", "physics", "stab", "inertia", "physicsGradients",
         "physicsOneDraw", "stabTexelForTexel"}},
       {"allServices",
        allPassesConfig(),
-       {"mask", "blur", "motion", "state", "pre", "echo", "physics", "stab", "maskSmooth", "inertia",
+       {"mask", "blur", "maskSmooth", "motion", "state", "pre", "echo", "physics", "stab", "inertia",
         "physicsGradients", "physicsOneDraw", "stabTexelForTexel"}},
       {"ownInertia",
        ownInertia,
-       {"mask", "blur", "motion", "physics", "stab", "maskSmooth", "physicsGradients", "physicsOneDraw",
+       {"mask", "blur", "maskSmooth", "motion", "physics", "stab", "physicsGradients", "physicsOneDraw",
         "stabTexelForTexel"}},
       {"ownInertiaAndMotionSens",
        ownInertiaAndMotion,
-       {"mask", "blur", "physics", "stab", "maskSmooth", "physicsGradients", "physicsOneDraw", "stabTexelForTexel"}},
+       {"mask", "blur", "maskSmooth", "physics", "stab", "physicsGradients", "physicsOneDraw", "stabTexelForTexel"}},
   };
 }
 
@@ -164,12 +164,12 @@ using Sources = pipeline::FieldProgramSources;
 INSTANTIATE_TEST_SUITE_P(
     Steps, FrameworkInitFailure,
     ::testing::Values(FailureCase{"mask", &Sources::mask, {}}, FailureCase{"blur", &Sources::blur, {"mask"}},
-                      FailureCase{"motion", &Sources::motion, {"mask", "blur"}},
-                      FailureCase{"physics", &Sources::physics, {"mask", "blur", "motion"}},
-                      FailureCase{"stab", &Sources::stab, {"mask", "blur", "motion", "physics"}},
-                      FailureCase{"maskSmooth", &Sources::maskSmooth, {"mask", "blur", "motion", "physics", "stab"}},
+                      FailureCase{"maskSmooth", &Sources::maskSmooth, {"mask", "blur"}},
+                      FailureCase{"motion", &Sources::motion, {"mask", "blur", "maskSmooth"}},
+                      FailureCase{"physics", &Sources::physics, {"mask", "blur", "maskSmooth", "motion"}},
+                      FailureCase{"stab", &Sources::stab, {"mask", "blur", "maskSmooth", "motion", "physics"}},
                       FailureCase{
-                          "inertia", &Sources::inertia, {"mask", "blur", "motion", "physics", "stab", "maskSmooth"}}),
+                          "inertia", &Sources::inertia, {"mask", "blur", "maskSmooth", "motion", "physics", "stab"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 // The state and pre programs are the effect's own code: one that lacks its
@@ -180,8 +180,8 @@ using FrameworkSidePrograms = testsupport::GLTest;
 TEST_F(FrameworkSidePrograms, AnEffectWithoutItsEntryPointFailsInitEffect) {
   const std::string withoutEntryPoints = "void main() { fragColor = safePM(srcPM(i_uv / maxUV)); }\n";
   const std::pair<bool TestEffectConfig::*, Names> cases[] = {
-      {&TestEffectConfig::enableState, {"mask", "blur", "motion"}},
-      {&TestEffectConfig::enablePre, {"mask", "blur", "motion"}},
+      {&TestEffectConfig::enableState, {"mask", "blur", "maskSmooth", "motion"}},
+      {&TestEffectConfig::enablePre, {"mask", "blur", "maskSmooth", "motion"}},
   };
   for (const auto& [service, builtBefore] : cases) {
     const int registryBefore = ffglex::programRegistrySize();
@@ -242,8 +242,8 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     ASSERT_EQ(effect.ProcessFrame(FrameInput{1, pointers}), FF_SUCCESS);
   }
   const pipeline::FieldPipeline& fields = effect.Fields();
-  ASSERT_TRUE(fields.revealPass.historyProgram().isReady() && fields.blitPass.program.isReady());
-  ASSERT_TRUE(fields.blitPass.scaledTarget);
+  ASSERT_TRUE(fields.revealPass.historyProgram().isReady() && fields.blitPass.blitProgram().isReady());
+  ASSERT_TRUE(fields.blitPass.holdsTarget());
   const GLuint scratchTexture = fields.maskPass.scratchPair().next().texture();
   const GLuint revealTexture = fields.revealPass.history().newest().texture();
   const float bars = fields.barCount;
@@ -253,7 +253,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     effect.CleanEffect();
 
     EXPECT_TRUE(builtPrograms(fields).empty());
-    EXPECT_FALSE(fields.blitPass.program.isReady() || fields.revealPass.historyProgram().isReady());
+    EXPECT_FALSE(fields.blitPass.blitProgram().isReady() || fields.revealPass.historyProgram().isReady());
     EXPECT_FALSE(glIsTexture(scratchTexture) || glIsTexture(revealTexture));
     for (const pipeline::TemporalPair* pair :
          {&fields.maskPass.scratchPair(), &fields.maskPass.history(), &fields.stabPass.fullLayout(), &fields.revealPass.history(),
@@ -261,7 +261,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
       EXPECT_FALSE(pair->exists());
     }
     EXPECT_FALSE(fields.inertiaPass.lowPassTarget().exists());
-    EXPECT_FALSE(fields.blitPass.scaledTarget);
+    EXPECT_FALSE(fields.blitPass.holdsTarget());
     EXPECT_EQ(ffglex::sharedTargetPoolSize(), poolBefore);
     EXPECT_EQ(fields.fieldWidth + fields.fieldHeight, 0);
     EXPECT_FALSE(fields.stabPass.isActive() || fields.revealPass.isActive());
@@ -277,14 +277,14 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
 TEST_F(FrameworkGLLife, ALateProgramThatFailedIsTriedAgainAfterCleanEffect) {
   pipeline::FieldPipeline fields;
   fields.revealPass.markBuildFailedForTest();
-  fields.blitPass.buildFailed = true;
+  fields.blitPass.markBuildFailedForTest();
   EXPECT_FALSE(fields.revealPass.ensure(8, 8));
   fields.release();
   EXPECT_TRUE(fields.revealPass.ensure(8, 8));
   EXPECT_TRUE(fields.blitPass.ensure(16, 16));
   fields.release();
   fields.release();
-  EXPECT_FALSE(fields.revealPass.history().exists() || fields.blitPass.scaledTarget);
+  EXPECT_FALSE(fields.revealPass.history().exists() || fields.blitPass.holdsTarget());
 }
 
 }  // namespace
