@@ -35,6 +35,7 @@ struct PassSampler {
 // A view of a constant table of samplers.
 class SamplerTable {
  public:
+  constexpr SamplerTable() = default;
   template <std::size_t N>
   constexpr SamplerTable(const PassSampler (&samplers)[N]) : first(samplers), count(N) {}  // NOLINT: a view
   const PassSampler* begin() const { return first; }
@@ -42,12 +43,14 @@ class SamplerTable {
   std::size_t size() const { return count; }
 
  private:
-  const PassSampler* first;
-  std::size_t count;
+  const PassSampler* first = nullptr;
+  std::size_t count = 0;
 };
 
-// With `program` in use: each sampler of the table pointed at its unit.
-void setSamplerUnits(ffglex::ShaderProgram& program, SamplerTable samplers);
+// Each sampler of the table that `program` has, pointed at its unit, found
+// by name. No program needs to be in use. For a program without its own
+// handles (FieldProgram.h), once after it is built.
+void setSamplerUnits(const ffglex::ShaderProgram& program, SamplerTable samplers);
 
 // A texture bound on one unit for the length of a draw. Unbinding selects the
 // unit again first, so several of these can live side by side and each still
