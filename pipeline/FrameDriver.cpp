@@ -315,10 +315,10 @@ class FrameDriver {
       glViewport(0, 0, target.getWidth(), target.getHeight());
     }
     {
-      const MainProgram& main = mainProgramForFrame();
-      ffglex::ScopedProgramUse use(main.program().programId());
+      const MainProgram& mainProgram = mainProgramForFrame();
+      ffglex::ScopedProgramUse use(mainProgram.program().programId());
       // The host-side code filled only the main program it knows.
-      if (&main != context.mainProgram) main.sendEffectUniforms();
+      if (&mainProgram != context.mainProgram) mainProgram.sendEffectUniforms();
       const MainFieldTextures fieldTextures = mainFieldTextures();
       std::array<std::optional<ScopedUnitTexture>, kMainFieldRowCount> fieldBindings;
       for (std::size_t row = 0; row < kMainFieldRowCount; ++row) {
@@ -334,7 +334,7 @@ class FrameDriver {
       if (stateReady()) stateTex.emplace(kMainStateUnit, fields.statePass.stateTex());
       std::optional<ScopedUnitTexture> preTex;
       if (preReady()) preTex.emplace(kMainPreUnit, fields.prePass.preTex());
-      setMainUniforms(main.uniforms(), fieldTextures);
+      setMainUniforms(mainProgram.uniforms(), fieldTextures);
 
       if (context.hooks) context.hooks->OnBeforeMainDraw();
       quad.draw();
