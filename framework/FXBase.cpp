@@ -105,7 +105,7 @@ FFResult FXBase::SetUpGL(const HostViewport& viewport) {
     // Built here first, so that a variant that does not build costs the
     // instance nothing: the general program is built instead. The quick-start
     // layer then gets the same program from the registry.
-    if (!mainVariants.exactly(mainProgramVariant, GetVertexText(), ComposeVariant()))
+    if (!mainVariants.exactly(mainProgramVariant, *this, GetVertexText(), ComposeVariant()))
       mainProgramVariant = pipeline::kGeneralMainVariant;
   }
   // Making the quad binds (and then unbinds) a vertex array and a buffer,
@@ -177,6 +177,8 @@ pipeline::FrameParams FXBase::ReadFrameParams() const {
 }
 
 FFResult FXBase::InitEffect() {
+  // The quick-start layer has just built the main program.
+  instanceMainProgram.resolve(*this);
   // The first failure ends the build; ReleaseGL then cleans up what was made.
   pipeline::FieldSwitches switches;
   switches.motionField = useMotionField;
@@ -206,7 +208,7 @@ FFResult FXBase::InitEffect() {
   output.big = BigOutputFor(setUpViewport);
   output.scaled = pipeline::isScaledDown(pipeline::renderScale(
       ReadFrameParams().renderScale, static_cast<int>(setUpViewport.width), static_cast<int>(setUpViewport.height)));
-  pipeline::warmUpPrograms(fields, mainProgram, quad, output);
+  pipeline::warmUpPrograms(fields, instanceMainProgram, quad, output);
   // Making and clearing the fields is a large part of a first frame at small sizes.
   pipeline::prepareFieldTargets(fields, setUpViewport.width, setUpViewport.height);
   return FF_SUCCESS;
@@ -217,8 +219,8 @@ void FXBase::sendEffectUniforms(ffglex::ShaderProgram& program) const {
   sendParameterUniforms(program);
 }
 
-ffglex::ShaderProgram* FXBase::mainProgramFor(const pipeline::MainVariant& variant) {
-  return mainVariants.programFor(variant, GetVertexText(), ComposeVariant());
+const pipeline::MainProgram* FXBase::mainProgramFor(const pipeline::MainVariant& variant) {
+  return mainVariants.programFor(variant, *this, GetVertexText(), ComposeVariant());
 }
 
 FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
@@ -229,7 +231,7 @@ FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
   context.barPhase = GetBarPhase();
   context.params = ReadFrameParams();
   context.autoMaterial = autoMaterial;
-  context.mainProgram = &mainProgram;
+  context.mainProgram = &instanceMainProgram;
   context.mainProgramVariant = mainProgramVariant;
   context.mainPrograms = this;
   context.quad = &quad;
@@ -240,6 +242,7 @@ FFResult FXBase::RenderFrame(const FrameInput& frameInput) {
 }
 
 void FXBase::CleanEffect() {
+  instanceMainProgram.clear();
   mainVariants.release();
   fields.release();
 }

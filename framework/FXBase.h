@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "framework/EffectMainProgram.h"
 #include "framework/MainProgramVariants.h"
 #include "host/QuickstartEffect.h"
 #include "pipeline/FieldPipeline.h"
@@ -96,7 +97,7 @@ class FXBase : public ffglqs::Effect,
   // The effect's standard and parameter uniforms, for its pre and state programs and main program variants.
   void sendEffectUniforms(ffglex::ShaderProgram& program) const override;
   // The main program's other variants, built on first use.
-  ffglex::ShaderProgram* mainProgramFor(const pipeline::MainVariant& variant) override;
+  const pipeline::MainProgram* mainProgramFor(const pipeline::MainVariant& variant) override;
   auto ComposeVariant() const {
     return [this](const pipeline::MainVariant& variant) { return ComposeMainFragmentSource(variant); };
   }
@@ -112,6 +113,9 @@ class FXBase : public ffglqs::Effect,
   pipeline::MainVariant mainProgramVariant = pipeline::kGeneralMainVariant;
   HostViewport setUpViewport{};
   bool referencePath = false;
+  // The instance's main program (built by the quick-start layer) with its
+  // uniforms, found at InitEffect.
+  EffectMainProgram instanceMainProgram{mainProgram};
   MainProgramVariants mainVariants;
 
   // The optional services switched on, with their settings.

@@ -5,6 +5,7 @@
 void MainProgramVariants::release() {
   for (Slot& slot : slots) {
     slot.program.release();
+    slot.built.clear();
     slot.failed = false;
   }
 }

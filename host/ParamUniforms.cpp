@@ -82,16 +82,38 @@ std::string declareParameterUniforms(const std::vector<std::shared_ptr<Param>>& 
   return text;
 }
 
+namespace {
+
+void sendSlot(const std::vector<std::shared_ptr<Param>>& params, const UniformSlot& slot, GLint location) {
+  auto valueAt = [&](std::size_t offset) { return uniformValue(*params[slot.first + offset]); };
+  switch (slot.kind) {
+    case UniformKind::Bool: glUniform1i(location, valueAt(0) > 0.5f ? 1 : 0); break;
+    case UniformKind::Vec3: glUniform3f(location, valueAt(0), valueAt(1), valueAt(2)); break;
+    case UniformKind::Vec4: glUniform4f(location, valueAt(0), valueAt(1), valueAt(2), valueAt(3)); break;
+    default: glUniform1f(location, valueAt(0)); break;
+  }
+}
+
+}  // namespace
+
 void sendParameterUniforms(const std::vector<std::shared_ptr<Param>>& params, ffglex::ShaderProgram& program) {
   forEachSlot(params, [&](const UniformSlot& slot) {
-    const char* name = params[slot.first]->GetName().c_str();
-    auto valueAt = [&](std::size_t offset) { return uniformValue(*params[slot.first + offset]); };
-    switch (slot.kind) {
-      case UniformKind::Bool: program.setInt(name, valueAt(0) > 0.5f ? 1 : 0); break;
-      case UniformKind::Vec3: program.setVec3(name, valueAt(0), valueAt(1), valueAt(2)); break;
-      case UniformKind::Vec4: program.setVec4(name, valueAt(0), valueAt(1), valueAt(2), valueAt(3)); break;
-      default: program.setFloat(name, valueAt(0)); break;
-    }
+    sendSlot(params, slot, program.uniformLocation(params[slot.first]->GetName().c_str()));
+  });
+}
+
+void ParameterUniformLocations::resolve(const std::vector<std::shared_ptr<Param>>& params,
+                                        const ffglex::ShaderProgram& program) {
+  locations.assign(params.size(), -1);
+  if (!program.isReady()) return;
+  forEachSlot(params, [&](const UniformSlot& slot) {
+    locations[slot.first] = glGetUniformLocation(program.programId(), params[slot.first]->GetName().c_str());
+  });
+}
+
+void ParameterUniformLocations::send(const std::vector<std::shared_ptr<Param>>& params) const {
+  forEachSlot(params, [&](const UniformSlot& slot) {
+    if (slot.first < locations.size()) sendSlot(params, slot, locations[slot.first]);
   });
 }
 

@@ -143,11 +143,33 @@ void Plugin::sendDefaultUniforms(ffglex::ShaderProgram& program) const {
   program.setFloat("phase", barPhase);
 }
 
+void Plugin::resolveEffectUniforms(const ffglex::ShaderProgram& program, EffectUniformLocations& uniforms) const {
+  ffglex::resolveUniforms(program, {{uniforms.time, "time"},
+                                    {uniforms.deltaTime, "deltaTime"},
+                                    {uniforms.frame, "frame"},
+                                    {uniforms.resolution, "resolution"},
+                                    {uniforms.bpm, "bpm"},
+                                    {uniforms.phase, "phase"}});
+  uniforms.parameters.resolve(params, program);
+}
+
+void Plugin::sendEffectUniformsTo(const EffectUniformLocations& uniforms) const {
+  uniforms.time.set(clock.time());
+  uniforms.deltaTime.set(clock.deltaTime());
+  uniforms.frame.set(clock.frame());
+  uniforms.resolution.set(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+  uniforms.bpm.set(bpm);
+  uniforms.phase.set(barPhase);
+  uniforms.parameters.send(params);
+}
+
 // --- GL life and frames -------------------------------------------------------
 
 FFResult Plugin::SetUpGL(const HostViewport& newViewport) {
   const std::string fragmentSource = ComposeMainFragmentSource();
-  if (!mainProgram.compile(vertexText, fragmentSource) || !quad.create() || InitEffect() == FF_FAIL) {
+  const bool built = mainProgram.compile(vertexText, fragmentSource);
+  resolveEffectUniforms(mainProgram, mainProgramUniforms);
+  if (!built || !quad.create() || InitEffect() == FF_FAIL) {
     ReleaseGL();
     return FF_FAIL;
   }
@@ -157,6 +179,7 @@ FFResult Plugin::SetUpGL(const HostViewport& newViewport) {
 
 FFResult Plugin::ReleaseGL() {
   mainProgram.release();
+  resolveEffectUniforms(mainProgram, mainProgramUniforms);
   quad.release();
   CleanEffect();
   return FF_SUCCESS;
@@ -169,8 +192,7 @@ FFResult Plugin::ProcessFrame(const FrameInput& frameInput) {
   clock.Advance(hostTime);
   copyFFTInputs();
   ffglex::ScopedProgramUse programUse(mainProgram.programId());
-  sendDefaultUniforms(mainProgram);
-  sendParameterUniforms(mainProgram);
+  sendEffectUniformsTo(mainProgramUniforms);
   UpdateFrame();
   const FFResult result = RenderFrame(frameInput);
   resetTriggers();

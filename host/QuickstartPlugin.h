@@ -7,13 +7,27 @@
 #include <vector>
 
 #include "gl/FullscreenQuad.h"
+#include "gl/ProgramUniforms.h"
 #include "gl/ShaderProgram.h"
 #include "host/CFFGLPlugin.h"
 #include "host/FFTAnalysis.h"
 #include "host/FrameClock.h"
+#include "host/ParamUniforms.h"
 #include "host/Params.h"
 
 namespace ffglqs {
+
+// The standard and parameter uniforms of one build of a program, found once
+// after it links (Plugin::resolveEffectUniforms).
+struct EffectUniformLocations {
+  ffglex::FloatUniform time;
+  ffglex::FloatUniform deltaTime;
+  ffglex::IntUniform frame;
+  ffglex::Vec2Uniform resolution;
+  ffglex::FloatUniform bpm;
+  ffglex::FloatUniform phase;
+  ParameterUniformLocations parameters;
+};
 
 // The quick-start layer: keeps the parameter objects, turns a piece of
 // fragment code into the main program, uploads the standard and parameter
@@ -57,9 +71,14 @@ class Plugin : public CFFGLPlugin {
   // No GL. SetUpGL, first, before anything is built.
   virtual std::string ComposeMainFragmentSource() const;
   std::string declareParameterUniforms() const;
-  // These three need `program` in use.
+  // These two need `program` in use; they find each uniform by name.
   void sendParameterUniforms(ffglex::ShaderProgram& program) const;
   void sendDefaultUniforms(ffglex::ShaderProgram& program) const;
+  // The standard and parameter uniforms of `program`, after each build of it
+  // (every handle inactive when it is not built).
+  void resolveEffectUniforms(const ffglex::ShaderProgram& program, EffectUniformLocations& uniforms) const;
+  // With the program they were found in in use: this frame's values, by location.
+  void sendEffectUniformsTo(const EffectUniformLocations& uniforms) const;
 
   const FrameClock& Clock() const { return clock; }
   const std::string& GetFragmentPreamble() const { return fragmentPreamble; }
@@ -79,6 +98,7 @@ class Plugin : public CFFGLPlugin {
   std::vector<std::shared_ptr<Param>> params;
   std::vector<std::pair<std::shared_ptr<ParamFFT>, FFTAnalysis>> fftParams;
   ffglex::ShaderProgram mainProgram{"main"};
+  EffectUniformLocations mainProgramUniforms;  // mainProgram's
   ffglex::FullscreenQuad quad;
   FrameClock clock;
   std::string fragmentPreamble;

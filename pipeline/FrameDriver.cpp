@@ -18,25 +18,6 @@ namespace pipeline {
 
 namespace {
 
-// Texture units of the main pass. Effects sample each field through the
-// shared library at its unit, so these numbers are part of the effect contract.
-constexpr GLuint kInputUnit = 0;
-constexpr GLuint kMaskFieldUnit = 1;
-constexpr GLuint kMotionFieldUnit = 3;
-constexpr GLuint kPhysFieldUnit = 5;
-constexpr GLuint kRevealFieldUnit = 6;
-constexpr GLuint kInertiaFieldUnit = 15;
-constexpr GLuint kPreUnit = kEffectPreUnit;
-constexpr GLuint kStateUnit = kEffectStateUnit;
-constexpr GLuint kFirstEchoUnit = 9;
-constexpr const char* kEchoSamplers[EchoHistoryPass::kMaxSlots] = {"echoTex0", "echoTex1", "echoTex2", "echoTex3"};
-// The main pass's fields as drawMainPass binds them, with the formats a frame
-// gives them; the warm-up draws with these.
-constexpr PassSampler kMainFieldSamplers[] = {
-    {"inputTexture", kInputUnit, GL_RGBA8},         {"maskField", kMaskFieldUnit, GL_RGBA16F},
-    {"motionField", kMotionFieldUnit, GL_RGBA16F},  {"physField", kPhysFieldUnit, GL_RGBA16F},
-    {"inertiaField", kInertiaFieldUnit, GL_RGBA16F}, {"revealField", kRevealFieldUnit, GL_RGBA8}};
-
 // The largest side a texture made from a host size may have, when the driver
 // did not say (no programs built yet).
 constexpr int kFallbackMaxTextureSize = 1 << 14;
@@ -181,7 +162,7 @@ class FrameDriver {
     if (switches.analysisView != AnalysisView::None) return false;
     if (switches.echo.count > 0 || switches.pre.on || switches.state.on) return false;
     // The driver drops a sampler the program never reads.
-    if (mainProgramForFrame().uniformLocation("inputTexture") >= 0) return false;
+    if (mainProgramForFrame().uniforms().fields[kInputRow].isActive()) return false;
     // The motion field takes its taps where the mask does.
     if (motionFieldRead() && !fields.motionPass.ensureCompactProgram()) return false;
     return fields.stabPass.ensureCompact(fieldSize) && fields.maskPass.ensureCompactProgram();
@@ -334,32 +315,26 @@ class FrameDriver {
       glViewport(0, 0, target.getWidth(), target.getHeight());
     }
     {
-      ffglex::ShaderProgram& program = mainProgramForFrame();
-      ffglex::ScopedProgramUse use(program.programId());
+      const MainProgram& mainProgram = mainProgramForFrame();
+      ffglex::ScopedProgramUse use(mainProgram.program().programId());
       // The host-side code filled only the main program it knows.
-      if (&program != context.mainProgram && context.effectUniforms)
-        context.effectUniforms->sendEffectUniforms(program);
-      ScopedUnitTexture inputTexture(kInputUnit, currentInput);
-      ScopedUnitTexture maskField(kMaskFieldUnit, fields.maskPass.maskField());
-      std::optional<ScopedUnitTexture> motionField;
-      if (fields.switches.motionField) motionField.emplace(kMotionFieldUnit, fields.motionPass.motionField());
-      ScopedUnitTexture physField(kPhysFieldUnit, fields.physicsPass.physField());
-      std::optional<ScopedUnitTexture> inertiaField;
-      if (fields.switches.genericInertia && big)
-        inertiaField.emplace(kInertiaFieldUnit, fields.inertiaPass.inertiaField());
-      std::optional<ScopedUnitTexture> revealField;
-      if (revealFieldReady()) revealField.emplace(kRevealFieldUnit, fields.revealPass.revealField());
+      if (&mainProgram != context.mainProgram) mainProgram.sendEffectUniforms();
+      const MainFieldTextures fieldTextures = mainFieldTextures();
+      std::array<std::optional<ScopedUnitTexture>, kMainFieldRowCount> fieldBindings;
+      for (std::size_t row = 0; row < kMainFieldRowCount; ++row) {
+        if (fieldTextures[row] != 0) fieldBindings[row].emplace(kMainFieldSamplers[row].unit, fieldTextures[row]);
+      }
       std::array<std::optional<ScopedUnitTexture>, EchoHistoryPass::kMaxSlots> echoFrames;
       if (echoReady()) {
         for (int i = 0; i < EchoHistoryPass::kMaxSlots; ++i)
-          echoFrames[static_cast<std::size_t>(i)].emplace(kFirstEchoUnit + static_cast<GLuint>(i),
+          echoFrames[static_cast<std::size_t>(i)].emplace(kMainFirstEchoUnit + static_cast<GLuint>(i),
                                                           fields.echoPass.boundTexture(i));
       }
       std::optional<ScopedUnitTexture> stateTex;
-      if (stateReady()) stateTex.emplace(kStateUnit, fields.statePass.stateTex());
+      if (stateReady()) stateTex.emplace(kMainStateUnit, fields.statePass.stateTex());
       std::optional<ScopedUnitTexture> preTex;
-      if (preReady()) preTex.emplace(kPreUnit, fields.prePass.preTex());
-      setMainUniforms(program);
+      if (preReady()) preTex.emplace(kMainPreUnit, fields.prePass.preTex());
+      setMainUniforms(mainProgram.uniforms(), fieldTextures);
 
       if (context.hooks) context.hooks->OnBeforeMainDraw();
       quad.draw();
@@ -373,60 +348,67 @@ class FrameDriver {
 
   bool revealFieldReady() const { return fields.switches.motionReveal && fields.revealPass.revealField() != 0; }
 
+  // What each row of kMainFieldSamplers reads this frame; 0 for a row left unbound.
+  using MainFieldTextures = std::array<GLuint, kMainFieldRowCount>;
+  MainFieldTextures mainFieldTextures() const {
+    MainFieldTextures textures{};
+    textures[kInputRow] = currentInput;
+    textures[kMaskFieldRow] = fields.maskPass.maskField();
+    if (fields.switches.motionField) textures[kMotionFieldRow] = fields.motionPass.motionField();
+    textures[kPhysFieldRow] = fields.physicsPass.physField();
+    if (fields.switches.genericInertia && big) textures[kInertiaFieldRow] = fields.inertiaPass.inertiaField();
+    if (revealFieldReady()) textures[kRevealFieldRow] = fields.revealPass.revealField();
+    return textures;
+  }
+
   // The variant with only the blocks this frame's settings use; the
   // reference path keeps the general one.
-  ffglex::ShaderProgram& mainProgramForFrame() const {
+  const MainProgram& mainProgramForFrame() const {
     MainVariant variant = kGeneralMainVariant;
     if (!fields.switches.referencePath) {
       variant = chooseMainVariant(
           params, {fields.switches.genericInertia, fields.switches.motionReveal, big, revealFieldReady()});
     }
     if (variant == context.mainProgramVariant || !context.mainPrograms) return *context.mainProgram;
-    ffglex::ShaderProgram* program = context.mainPrograms->mainProgramFor(variant);
+    const MainProgram* program = context.mainPrograms->mainProgramFor(variant);
     return program ? *program : *context.mainProgram;
   }
 
   // The main program already holds the standard and parameter uniforms;
-  // these are the framework's, sampler units as bound in drawMainPass.
-  void setMainUniforms(ffglex::ShaderProgram& program) const {
-    program.setInt("inputTexture", kInputUnit);
-    program.setVec2("maxUV", maxUV.x, maxUV.y);
-    program.setVec2("fieldTexel", fieldTexel.x, fieldTexel.y);
+  // these are the framework's. A sampler is set on the frames its texture
+  // is bound (drawMainPass), at its unit.
+  void setMainUniforms(const MainProgramUniforms& uniforms, const MainFieldTextures& fieldTextures) const {
+    for (std::size_t row = 0; row < kMainFieldRowCount; ++row) {
+      if (fieldTextures[row] != 0) uniforms.fields[row].set(static_cast<int>(kMainFieldSamplers[row].unit));
+    }
+    uniforms.maxUV.set(maxUV.x, maxUV.y);
+    uniforms.fieldTexel.set(fieldTexel.x, fieldTexel.y);
     if (mainTarget != MainTarget::Host) {
       const ffglex::RenderTarget& target = ownTargetPicture();
-      program.setVec2("resolution", static_cast<float>(target.getWidth()), static_cast<float>(target.getHeight()));
+      uniforms.resolution.set(static_cast<float>(target.getWidth()), static_cast<float>(target.getHeight()));
     }
-    program.setInt("maskField", kMaskFieldUnit);
-    program.setFloat("beatClock", beatClock);
-    if (fields.switches.motionField) program.setInt("motionField", kMotionFieldUnit);
-    program.setInt("physField", kPhysFieldUnit);
-    if (fields.switches.genericInertia) {
-      if (big) program.setInt("inertiaField", kInertiaFieldUnit);
-      program.setFloat("fxInertiaPre", big ? 1.0f : 0.0f);
-    }
-    if (fields.switches.motionReveal) {
-      if (revealFieldReady()) program.setInt("revealField", kRevealFieldUnit);
-      // Without a history the sampler would read whatever its unit holds.
-      program.setFloat("fxRevealMissing", revealFieldReady() ? 0.0f : 1.0f);
-    }
+    uniforms.beatClock.set(beatClock);
+    if (fields.switches.genericInertia) uniforms.inertiaPre.set(big ? 1.0f : 0.0f);
+    // Without a history the sampler would read whatever its unit holds.
+    if (fields.switches.motionReveal) uniforms.revealMissing.set(revealFieldReady() ? 0.0f : 1.0f);
     if (echoReady()) {
       const EchoHistoryPass& echo = fields.echoPass;
       for (int i = 0; i < EchoHistoryPass::kMaxSlots; ++i)
-        program.setInt(kEchoSamplers[i], static_cast<int>(kFirstEchoUnit) + i);
-      program.setVec4("echoAge", echo.boundAge(0, context.hostTime), echo.boundAge(1, context.hostTime),
-                      echo.boundAge(2, context.hostTime), echo.boundAge(3, context.hostTime));
-      program.setInt("echoCount", echo.slotCount());
+        uniforms.echoTex[static_cast<std::size_t>(i)].set(static_cast<int>(kMainFirstEchoUnit) + i);
+      uniforms.echoAge.set(echo.boundAge(0, context.hostTime), echo.boundAge(1, context.hostTime),
+                           echo.boundAge(2, context.hostTime), echo.boundAge(3, context.hostTime));
+      uniforms.echoCount.set(echo.slotCount());
     }
     if (stateReady()) {
       const Vec2 texel = fields.statePass.texel();
-      program.setInt("stateTex", static_cast<int>(kStateUnit));
-      program.setVec2("stateTexel", texel.x, texel.y);
-      program.setFloat("stateDt", fields.statePass.frameInterval());
+      uniforms.stateTex.set(static_cast<int>(kMainStateUnit));
+      uniforms.stateTexel.set(texel.x, texel.y);
+      uniforms.stateDt.set(fields.statePass.frameInterval());
     }
     if (preReady()) {
       const Vec2 texel = fields.prePass.texel();
-      program.setInt("preTex", static_cast<int>(kPreUnit));
-      program.setVec2("preTexel", texel.x, texel.y);
+      uniforms.preTex.set(static_cast<int>(kMainPreUnit));
+      uniforms.preTexel.set(texel.x, texel.y);
     }
   }
 
@@ -515,7 +497,7 @@ void prepareFieldTargets(FieldPipeline& fields, std::uint32_t viewportWidth, std
   fields.ensureFieldTargets(size.width, size.height);
 }
 
-void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, ffglex::FullscreenQuad& quad,
+void warmUpPrograms(FieldPipeline& fields, const MainProgram& mainProgram, ffglex::FullscreenQuad& quad,
                     const WarmUpOutput& output) {
   // The passes' own state (blending off and the rest), as in a frame.
   const ffglex::ScopedPassState passState;
@@ -533,7 +515,7 @@ void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, f
   fields.warmUp(quad, warm, fieldWarmUp);
   // The main pass's samplers as drawMainPass binds them; its target (the
   // host's framebuffer, the scaled or the debris picture) is 8-bit.
-  warm.draw(mainProgram, quad, GL_RGBA8, kMainFieldSamplers);
+  warm.draw(mainProgram.program(), quad, GL_RGBA8, mainProgram.uniforms().fields);
   warm.release();
 }
 

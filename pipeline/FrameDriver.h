@@ -11,6 +11,7 @@
 #include "pipeline/EffectPassInputs.h"
 #include "pipeline/FieldPipeline.h"
 #include "pipeline/FrameParams.h"
+#include "pipeline/MainProgram.h"
 #include "pipeline/MainVariant.h"
 
 namespace pipeline {
@@ -26,8 +27,8 @@ class EffectHooks {
   virtual void OnAfterMainDraw() {}
 };
 
-// What one frame is made from. The main program already holds the standard
-// and parameter uniforms of this frame.
+// What one frame is made from. The instance's main program already holds
+// the standard and parameter uniforms of this frame.
 struct FrameContext {
   const FrameInput* frameInput = nullptr;
   HostViewport viewport;  // the plug-in viewport the host gave
@@ -35,7 +36,7 @@ struct FrameContext {
   float barPhase = 0.0f;
   FrameParams params;
   int autoMaterial = 0;  // the debris material row "Auto" stands for
-  ffglex::ShaderProgram* mainProgram = nullptr;
+  const MainProgram* mainProgram = nullptr;
   // The variant `mainProgram` was built as; a frame that needs another takes
   // it from `mainPrograms` (none: `mainProgram` draws every frame).
   MainVariant mainProgramVariant = kGeneralMainVariant;
@@ -68,7 +69,7 @@ struct WarmUpOutput {
   bool big = false;     // bigOutput() of its scaled size
   bool scaled = false;  // the render scale is below full size
 };
-void warmUpPrograms(FieldPipeline& fields, ffglex::ShaderProgram& mainProgram, ffglex::FullscreenQuad& quad,
+void warmUpPrograms(FieldPipeline& fields, const MainProgram& mainProgram, ffglex::FullscreenQuad& quad,
                     const WarmUpOutput& output);
 
 }  // namespace pipeline

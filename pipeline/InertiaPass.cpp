@@ -9,22 +9,27 @@ constexpr GLuint kInertiaPhysUnit = 0;
 constexpr PassSampler kInertiaSamplers[] = {{"physTex", kInertiaPhysUnit, GL_RGBA16F}};
 }  // namespace
 
-void drawInertiaLowPass(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                        const InertiaInputs& inputs) {
-  ScopedTargetPass pass(program, out);
+InertiaProgram::InertiaProgram(const char* name) : FieldProgram(name, kInertiaSamplers) {}
+
+void InertiaProgram::resolveUniforms(const ffglex::ShaderProgram& program) {
+  ffglex::resolveUniforms(program, {{uniforms.aspYX, "aspYX"}});
+}
+
+void InertiaProgram::draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                          const InertiaInputs& inputs) const {
+  ScopedTargetPass pass(program(), out);
   ScopedUnitTexture phys(kInertiaPhysUnit, inputs.phys);
-  setSamplerUnits(program, kInertiaSamplers);
-  program.setFloat("aspYX", inputs.aspYX);
+  uniforms.aspYX.set(inputs.aspYX);
   quad.draw();
 }
 
 bool InertiaPass::build(const PassBuildContext& context) {
-  return !context.switches.genericInertia || buildFieldProgram(program, context.sources.inertia);
+  return !context.switches.genericInertia || program.build(context.sources.inertia);
 }
 
 void InertiaPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) {
   if (!context.switches.genericInertia || !context.output.bigOutput) return;
-  warm.draw(program, quad, GL_RGBA16F, kInertiaSamplers);
+  warm.draw(program, quad, GL_RGBA16F);
 }
 
 bool InertiaPass::ensure(int width, int height) {

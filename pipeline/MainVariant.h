@@ -8,11 +8,9 @@
 
 #include "pipeline/FrameParams.h"
 
-namespace ffglex {
-class ShaderProgram;
-}
-
 namespace pipeline {
+
+class MainProgram;
 
 // How the main program moves the effect's sampling coordinate with inertia.
 enum class InertiaPath : std::uint8_t {
@@ -64,9 +62,9 @@ MainVariant chooseMainVariant(const FrameParams& params, const MainVariantState&
 class MainProgramSource {
  public:
   virtual ~MainProgramSource() = default;
-  // Built on first use. A variant that does not build is answered by the
-  // general program; null when no program can be had.
-  virtual ffglex::ShaderProgram* mainProgramFor(const MainVariant& variant) = 0;
+  // Built on first use, with its uniforms found. A variant that does not
+  // build is answered by the general program; null when no program can be had.
+  virtual const MainProgram* mainProgramFor(const MainVariant& variant) = 0;
 };
 
 }  // namespace pipeline

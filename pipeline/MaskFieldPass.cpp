@@ -21,68 +21,75 @@ constexpr PassSampler kBlurSamplers[] = {{"src", kCurrentUnit, GL_RGBA16F}};
 constexpr PassSampler kSmoothingSamplers[] = {{"curTex", kCurrentUnit, GL_RGBA16F},
                                               {"prevTex", kHistoryUnit, GL_RGBA16F}};
 
-// Both extractions; `fullLayout` 0 x 0 for the full layout's program.
-void drawExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                    const MaskExtractionInputs& inputs, Size fullLayout) {
-  ScopedTargetPass pass(program, out);
-  ScopedUnitTexture input(kCurrentUnit, inputs.input);
-  setSamplerUnits(program, kExtractionSamplers);
-  program.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
-  program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
-  program.setFloat("maskMode", inputs.maskMode);
-  program.setFloat("lumaKey", inputs.lumaKey);
-  if (fullLayout.width > 0)
-    program.setVec2("fullSize", static_cast<float>(fullLayout.width), static_cast<float>(fullLayout.height));
-  quad.draw();
-}
-
 }  // namespace
 
-void drawMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                        const MaskExtractionInputs& inputs) {
-  drawExtraction(program, quad, out, inputs, {});
+MaskExtractionProgram::MaskExtractionProgram(const char* name) : FieldProgram(name, kExtractionSamplers) {}
+
+void MaskExtractionProgram::resolveUniforms(const ffglex::ShaderProgram& program) {
+  ffglex::resolveUniforms(program, {{uniforms.maxUV, "maxUV"},
+                                    {uniforms.fieldTexel, "fieldTexel"},
+                                    {uniforms.maskMode, "maskMode"},
+                                    {uniforms.lumaKey, "lumaKey"},
+                                    {uniforms.fullSize, "fullSize"}});
 }
 
-void drawCompactMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                               const ffglex::RenderTarget& out, const MaskExtractionInputs& inputs, Size fullLayout) {
-  drawExtraction(program, quad, out, inputs, fullLayout);
-}
-
-void drawBlur(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-              const BlurInputs& inputs) {
-  ScopedTargetPass pass(program, out);
-  ScopedUnitTexture src(kCurrentUnit, inputs.src);
-  setSamplerUnits(program, kBlurSamplers);
-  program.setVec2("dir", inputs.dir.x, inputs.dir.y);
-  program.setFloat("passIndex", inputs.passIndex);
+void MaskExtractionProgram::drawFrom(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                                     const MaskExtractionInputs& inputs, Size fullLayout) const {
+  ScopedTargetPass pass(program(), out);
+  ScopedUnitTexture input(kCurrentUnit, inputs.input);
+  uniforms.maxUV.set(inputs.maxUV.x, inputs.maxUV.y);
+  uniforms.fieldTexel.set(inputs.fieldTexel.x, inputs.fieldTexel.y);
+  uniforms.maskMode.set(inputs.maskMode);
+  uniforms.lumaKey.set(inputs.lumaKey);
+  if (fullLayout.width > 0)
+    uniforms.fullSize.set(static_cast<float>(fullLayout.width), static_cast<float>(fullLayout.height));
   quad.draw();
 }
 
-void drawMaskSmoothing(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                       const BlendWithHistoryInputs& inputs) {
-  ScopedTargetPass pass(program, out);
+BlurProgram::BlurProgram(const char* name) : FieldProgram(name, kBlurSamplers) {}
+
+void BlurProgram::resolveUniforms(const ffglex::ShaderProgram& program) {
+  ffglex::resolveUniforms(program, {{uniforms.dir, "dir"}, {uniforms.passIndex, "passIndex"}});
+}
+
+void BlurProgram::draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const BlurInputs& inputs) const {
+  ScopedTargetPass pass(program(), out);
+  ScopedUnitTexture src(kCurrentUnit, inputs.src);
+  uniforms.dir.set(inputs.dir.x, inputs.dir.y);
+  uniforms.passIndex.set(inputs.passIndex);
+  quad.draw();
+}
+
+MaskSmoothingProgram::MaskSmoothingProgram(const char* name) : FieldProgram(name, kSmoothingSamplers) {}
+
+void MaskSmoothingProgram::resolveUniforms(const ffglex::ShaderProgram& program) {
+  ffglex::resolveUniforms(program, {{uniforms.amin, "amin"}, {uniforms.warm, "warm"}});
+}
+
+void MaskSmoothingProgram::draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                                const BlendWithHistoryInputs& inputs) const {
+  ScopedTargetPass pass(program(), out);
   ScopedUnitTexture current(kCurrentUnit, inputs.current);
   ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
-  setSamplerUnits(program, kSmoothingSamplers);
-  program.setFloat("amin", inputs.amin);
-  program.setFloat("warm", inputs.warm);
+  uniforms.amin.set(inputs.amin);
+  uniforms.warm.set(inputs.warm);
   quad.draw();
 }
 
 bool MaskFieldPass::build(const PassBuildContext& context) {
-  return buildFieldProgram(maskProgram, context.sources.mask) && buildFieldProgram(blurProgram, context.sources.blur) &&
-         buildFieldProgram(smoothProgram, context.sources.maskSmooth);
+  return maskProgram.build(context.sources.mask) && blurProgram.build(context.sources.blur) &&
+         smoothProgram.build(context.sources.maskSmooth);
 }
 
 void MaskFieldPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) {
-  warm.draw(maskProgram, quad, GL_RGBA16F, kExtractionSamplers);
-  if (context.compact && ensureCompactProgram()) warm.draw(compactMaskProgram, quad, GL_RGBA16F, kExtractionSamplers);
-  warm.draw(blurProgram, quad, GL_RGBA16F, kBlurSamplers);
-  warm.draw(smoothProgram, quad, GL_RGBA16F, kSmoothingSamplers);
+  warm.draw(maskProgram, quad, GL_RGBA16F);
+  if (context.compact && ensureCompactProgram()) warm.draw(compactMaskProgram, quad, GL_RGBA16F);
+  warm.draw(blurProgram, quad, GL_RGBA16F);
+  warm.draw(smoothProgram, quad, GL_RGBA16F);
 }
 
 bool MaskFieldPass::ensureCompactProgram() {
-  return buildFieldProgramOnce(compactMaskProgram, compactMaskSource(), compactBuildFailed);
+  return compactMaskProgram.buildOnce(compactMaskSource(), compactBuildFailed);
 }
 
 bool MaskFieldPass::ensure(int width, int height) {
@@ -94,20 +101,22 @@ void MaskFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Siz
   const ffglex::RenderTarget& across = scratch.next();
   const MaskExtractionInputs extraction{inputs.input, inputs.maxUV, inputs.fieldTexel, inputs.maskMode, inputs.lumaKey};
   if (compactOf.width > 0)
-    drawCompactMaskExtraction(compactMaskProgram, quad, extracted, extraction, compactOf);
+    compactMaskProgram.drawCompact(quad, extracted, extraction, compactOf);
   else
-    drawMaskExtraction(maskProgram, quad, extracted, extraction);
-  drawBlur(blurProgram, quad, across, {extracted.texture(), {inputs.fieldTexel.x, 0.0f}, 0.0f});
-  drawBlur(blurProgram, quad, extracted, {across.texture(), {0.0f, inputs.fieldTexel.y}, 1.0f});
+    maskProgram.draw(quad, extracted, extraction);
+  blurProgram.draw(quad, across, {extracted.texture(), {inputs.fieldTexel.x, 0.0f}, 0.0f});
+  blurProgram.draw(quad, extracted, {across.texture(), {0.0f, inputs.fieldTexel.y}, 1.0f});
 
-  drawMaskSmoothing(smoothProgram, quad, field.next(),
-                    {extracted.texture(), field.newest().texture(), inputs.smoothingFloor, field.warmFlag()});
+  smoothProgram.draw(quad, field.next(),
+                     {extracted.texture(), field.newest().texture(), inputs.smoothingFloor, field.warmFlag()});
   field.flip();
 }
 
 void MaskFieldPass::release() {
-  for (ffglex::ShaderProgram* program : {&maskProgram, &compactMaskProgram, &blurProgram, &smoothProgram})
-    program->release();
+  maskProgram.release();
+  compactMaskProgram.release();
+  blurProgram.release();
+  smoothProgram.release();
   scratch.release();
   field.release();
   compactBuildFailed = false;

@@ -2,6 +2,7 @@
 // The mask field at field size: extraction of coverage and luma from the
 // input, a horizontal and a vertical blur (small and wide kernels), and the
 // temporal smoothing that steadies the keyed edge.
+#include "pipeline/FieldProgram.h"
 #include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/ProgramWarmUp.h"
@@ -25,23 +26,69 @@ struct MaskExtractionInputs {
   float maskMode = 0.0f;  // 0 alpha, 1 luma key, 2 the whole picture
   float lumaKey = 0.12f;
 };
-void drawMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                        const MaskExtractionInputs& inputs);
-// The same from a stabilised picture in the compact layout, with the program
-// of compactMaskSource(); `fullLayout` is the size of the layout it stands for.
-void drawCompactMaskExtraction(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                               const ffglex::RenderTarget& out, const MaskExtractionInputs& inputs, Size fullLayout);
+
+// The extraction of kMaskFS, or of compactMaskSource() for a stabilised
+// picture in the compact layout.
+class MaskExtractionProgram : public FieldProgram {
+ public:
+  explicit MaskExtractionProgram(const char* name = "mask");
+  void draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const MaskExtractionInputs& inputs) const {
+    drawFrom(quad, out, inputs, {});
+  }
+  // The compact text's draw; `fullLayout` is the size of the layout the picture stands for.
+  void drawCompact(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const MaskExtractionInputs& inputs,
+                   Size fullLayout) const {
+    drawFrom(quad, out, inputs, fullLayout);
+  }
+
+ private:
+  void resolveUniforms(const ffglex::ShaderProgram& program) override;
+  // `fullLayout` 0 x 0 for the full layout's text.
+  void drawFrom(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const MaskExtractionInputs& inputs,
+                Size fullLayout) const;
+
+  struct Uniforms {
+    ffglex::Vec2Uniform maxUV;
+    ffglex::Vec2Uniform fieldTexel;
+    ffglex::FloatUniform maskMode;
+    ffglex::FloatUniform lumaKey;
+    ffglex::Vec2Uniform fullSize;  // the compact text's only
+  } uniforms;
+};
 
 struct BlurInputs {
   GLuint src = 0;
   Vec2 dir;                // (1/width, 0) for the horizontal pass, (0, 1/height) for the vertical
   float passIndex = 0.0f;  // 0 horizontal, 1 vertical
 };
-void drawBlur(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-              const BlurInputs& inputs);
 
-void drawMaskSmoothing(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                       const BlendWithHistoryInputs& inputs);
+class BlurProgram : public FieldProgram {
+ public:
+  explicit BlurProgram(const char* name = "blur");
+  void draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const BlurInputs& inputs) const;
+
+ private:
+  void resolveUniforms(const ffglex::ShaderProgram& program) override;
+
+  struct Uniforms {
+    ffglex::Vec2Uniform dir;
+    ffglex::FloatUniform passIndex;
+  } uniforms;
+};
+
+class MaskSmoothingProgram : public FieldProgram {
+ public:
+  explicit MaskSmoothingProgram(const char* name = "mask smoothing");
+  void draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const BlendWithHistoryInputs& inputs) const;
+
+ private:
+  void resolveUniforms(const ffglex::ShaderProgram& program) override;
+
+  struct Uniforms {
+    ffglex::FloatUniform amin;
+    ffglex::FloatUniform warm;
+  } uniforms;
+};
 
 class MaskFieldPass : public PassUnit {
  public:
@@ -74,16 +121,16 @@ class MaskFieldPass : public PassUnit {
   const TemporalPair& history() const { return field; }
   // Extraction and the two blurs ping-pong through it.
   const TemporalPair& scratchPair() const { return scratch; }
-  const ffglex::ShaderProgram& extractionProgram() const { return maskProgram; }
-  const ffglex::ShaderProgram& compactLayoutProgram() const { return compactMaskProgram; }
-  const ffglex::ShaderProgram& blurringProgram() const { return blurProgram; }
-  const ffglex::ShaderProgram& smoothingProgram() const { return smoothProgram; }
+  const ffglex::ShaderProgram& extractionProgram() const { return maskProgram.program(); }
+  const ffglex::ShaderProgram& compactLayoutProgram() const { return compactMaskProgram.program(); }
+  const ffglex::ShaderProgram& blurringProgram() const { return blurProgram.program(); }
+  const ffglex::ShaderProgram& smoothingProgram() const { return smoothProgram.program(); }
 
  private:
-  ffglex::ShaderProgram maskProgram{"mask"};
-  ffglex::ShaderProgram compactMaskProgram{"mask, compact input"};
-  ffglex::ShaderProgram blurProgram{"blur"};
-  ffglex::ShaderProgram smoothProgram{"mask smoothing"};
+  MaskExtractionProgram maskProgram{"mask"};
+  MaskExtractionProgram compactMaskProgram{"mask, compact input"};
+  BlurProgram blurProgram{"blur"};
+  MaskSmoothingProgram smoothProgram{"mask smoothing"};
   // Extraction and the two blurs ping-pong through the scratch pair.
   TemporalPair scratch;
   TemporalPair field;

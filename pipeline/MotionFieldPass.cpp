@@ -12,23 +12,6 @@ namespace {
 constexpr PassSampler kMotionSamplers[] = {{"inputTexture", kCurrentUnit, GL_RGBA8},
                                            {"prevTex", kHistoryUnit, GL_RGBA16F}};
 
-// Both forms; `fullLayout` 0 x 0 for the full layout's program.
-void drawMotionFrom(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                    const MotionInputs& inputs, Size fullLayout) {
-  ScopedTargetPass pass(program, out);
-  ScopedUnitTexture input(kCurrentUnit, inputs.input);
-  ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
-  setSamplerUnits(program, kMotionSamplers);
-  program.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
-  program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
-  program.setFloat("sens", inputs.sens);
-  program.setFloat("decay", inputs.decay);
-  program.setFloat("warm", inputs.warm);
-  if (fullLayout.width > 0)
-    program.setVec2("fullSize", static_cast<float>(fullLayout.width), static_cast<float>(fullLayout.height));
-  quad.draw();
-}
-
 }  // namespace
 
 const char* compactMotionSource() {
@@ -37,14 +20,30 @@ const char* compactMotionSource() {
   return text.c_str();
 }
 
-void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                const MotionInputs& inputs) {
-  drawMotionFrom(program, quad, out, inputs, {});
+MotionProgram::MotionProgram(const char* name) : FieldProgram(name, kMotionSamplers) {}
+
+void MotionProgram::resolveUniforms(const ffglex::ShaderProgram& program) {
+  ffglex::resolveUniforms(program, {{uniforms.maxUV, "maxUV"},
+                                    {uniforms.fieldTexel, "fieldTexel"},
+                                    {uniforms.sens, "sens"},
+                                    {uniforms.decay, "decay"},
+                                    {uniforms.warm, "warm"},
+                                    {uniforms.fullSize, "fullSize"}});
 }
 
-void drawCompactMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                       const MotionInputs& inputs, Size fullLayout) {
-  drawMotionFrom(program, quad, out, inputs, fullLayout);
+void MotionProgram::drawFrom(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const MotionInputs& inputs,
+                             Size fullLayout) const {
+  ScopedTargetPass pass(program(), out);
+  ScopedUnitTexture input(kCurrentUnit, inputs.input);
+  ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
+  uniforms.maxUV.set(inputs.maxUV.x, inputs.maxUV.y);
+  uniforms.fieldTexel.set(inputs.fieldTexel.x, inputs.fieldTexel.y);
+  uniforms.sens.set(inputs.sens);
+  uniforms.decay.set(inputs.decay);
+  uniforms.warm.set(inputs.warm);
+  if (fullLayout.width > 0)
+    uniforms.fullSize.set(static_cast<float>(fullLayout.width), static_cast<float>(fullLayout.height));
+  quad.draw();
 }
 
 bool MotionFieldPass::build(const PassBuildContext& context) {
@@ -53,12 +52,12 @@ bool MotionFieldPass::build(const PassBuildContext& context) {
 
 void MotionFieldPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) {
   if (!context.switches.motionField || !context.switches.effectReadsMotion) return;
-  warm.draw(program, quad, GL_RGBA16F, kMotionSamplers);
-  if (context.output.compactStab && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA16F, kMotionSamplers);
+  warm.draw(program, quad, GL_RGBA16F);
+  if (context.output.compactStab && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA16F);
 }
 
 bool MotionFieldPass::ensureCompactProgram() {
-  return buildFieldProgramOnce(compactProgram, compactMotionSource(), compactBuildFailed);
+  return compactProgram.buildOnce(compactMotionSource(), compactBuildFailed);
 }
 
 void MotionFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Size compactOf) {
@@ -66,9 +65,9 @@ void MotionFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, S
   const MotionInputs motionInputs{inputs.input, motion.newest().texture(), inputs.maxUV, inputs.fieldTexel, inputs.sens,
                                   inputs.decay, motion.warmFlag()};
   if (compactOf.width > 0)
-    drawCompactMotion(compactProgram, quad, motion.next(), motionInputs, compactOf);
+    compactProgram.drawCompact(quad, motion.next(), motionInputs, compactOf);
   else
-    drawMotion(program, quad, motion.next(), motionInputs);
+    program.draw(quad, motion.next(), motionInputs);
   motion.flip();
 }
 

@@ -2,6 +2,7 @@
 // The motion field at field size: how much the picture changed, with a
 // decaying trail. Drawn only on frames where something reads it. Draw
 // contract as in MaskFieldPass.h.
+#include "pipeline/FieldProgram.h"
 #include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/ProgramWarmUp.h"
@@ -21,12 +22,36 @@ struct MotionInputs {
   float decay = 0.9f;  // per frame
   float warm = 0.0f;
 };
-void drawMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                const MotionInputs& inputs);
-// The same from a stabilised picture in the compact layout, with the program
-// of compactMotionSource(); `fullLayout` is the size of the layout it stands for.
-void drawCompactMotion(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                       const MotionInputs& inputs, Size fullLayout);
+
+// The motion pass of kMotionFS, or of compactMotionSource() for a stabilised
+// picture in the compact layout.
+class MotionProgram : public FieldProgram {
+ public:
+  explicit MotionProgram(const char* name = "motion");
+  void draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const MotionInputs& inputs) const {
+    drawFrom(quad, out, inputs, {});
+  }
+  // The compact text's draw; `fullLayout` is the size of the layout the picture stands for.
+  void drawCompact(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const MotionInputs& inputs,
+                   Size fullLayout) const {
+    drawFrom(quad, out, inputs, fullLayout);
+  }
+
+ private:
+  void resolveUniforms(const ffglex::ShaderProgram& program) override;
+  // `fullLayout` 0 x 0 for the full layout's text.
+  void drawFrom(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const MotionInputs& inputs,
+                Size fullLayout) const;
+
+  struct Uniforms {
+    ffglex::Vec2Uniform maxUV;
+    ffglex::Vec2Uniform fieldTexel;
+    ffglex::FloatUniform sens;
+    ffglex::FloatUniform decay;
+    ffglex::FloatUniform warm;
+    ffglex::Vec2Uniform fullSize;  // the compact text's only
+  } uniforms;
+};
 
 // The motion pass's text for a stabilised picture in the compact layout.
 const char* compactMotionSource();
@@ -42,7 +67,7 @@ class MotionFieldPass : public PassUnit {
   };
 
   // The program from `source` (kMotionFS), at instance creation.
-  bool build(const char* source) { return buildFieldProgram(program, source); }
+  bool build(const char* source) { return program.build(source); }
   // The same from the sources, for an effect with the motion block.
   bool build(const PassBuildContext& context) override;
   // One draw of the program, of the compact one too for a compact-sized
@@ -68,12 +93,12 @@ class MotionFieldPass : public PassUnit {
   // Drew on the last frame.
   bool isActive() const { return active; }
   const TemporalPair& history() const { return motion; }
-  const ffglex::ShaderProgram& fieldProgram() const { return program; }
-  const ffglex::ShaderProgram& compactLayoutProgram() const { return compactProgram; }
+  const ffglex::ShaderProgram& fieldProgram() const { return program.program(); }
+  const ffglex::ShaderProgram& compactLayoutProgram() const { return compactProgram.program(); }
 
  private:
-  ffglex::ShaderProgram program{"motion"};
-  ffglex::ShaderProgram compactProgram{"motion, compact input"};
+  MotionProgram program{"motion"};
+  MotionProgram compactProgram{"motion, compact input"};
   TemporalPair motion;
   bool active = false;
   bool compactBuildFailed = false;

@@ -1,15 +1,17 @@
 #include "pipeline/PassCommon.h"
 
+#include "pipeline/FieldProgram.h"
+
 namespace pipeline {
 
-void setSamplerUnits(ffglex::ShaderProgram& program, SamplerTable samplers) {
-  for (const PassSampler& sampler : samplers) program.setInt(sampler.name, static_cast<int>(sampler.unit));
+void setSamplerUnits(const ffglex::ShaderProgram& program, SamplerTable samplers) {
+  SamplerUniforms found;
+  found.resolve(program, samplers);
+  found.pointAtUnits(program);
 }
 
 void setSamplerUnitsOnce(ffglex::ShaderProgram& program, SamplerTable samplers) {
-  if (!program.isReady()) return;
-  ffglex::ScopedProgramUse use(program.programId());
-  setSamplerUnits(program, samplers);
+  if (program.isReady()) setSamplerUnits(program, samplers);
 }
 
 bool buildFieldProgram(ffglex::ShaderProgram& program, const char* fragmentSource) {

@@ -39,6 +39,7 @@ struct PassSampler {
 // A view of a constant table of samplers.
 class SamplerTable {
  public:
+  constexpr SamplerTable() = default;
   template <std::size_t N>
   constexpr SamplerTable(const PassSampler (&samplers)[N]) : first(samplers), count(N) {}  // NOLINT: a view
   const PassSampler* begin() const { return first; }
@@ -46,15 +47,17 @@ class SamplerTable {
   std::size_t size() const { return count; }
 
  private:
-  const PassSampler* first;
-  std::size_t count;
+  const PassSampler* first = nullptr;
+  std::size_t count = 0;
 };
 
-// With `program` in use: each sampler of the table pointed at its unit.
-void setSamplerUnits(ffglex::ShaderProgram& program, SamplerTable samplers);
+// Each sampler of the table that `program` has, pointed at its unit, found
+// by name. No program needs to be in use. For a program without its own
+// handles (FieldProgram.h), once after it is built.
+void setSamplerUnits(const ffglex::ShaderProgram& program, SamplerTable samplers);
 // The same right after `program` links, for an owner that sets them once: a
-// program keeps its uniforms, so its draws need not set them again. Leaves
-// no program in use; does nothing for a program that is not built.
+// program keeps its uniforms, so its draws need not set them again. Does
+// nothing for a program that is not built.
 void setSamplerUnitsOnce(ffglex::ShaderProgram& program, SamplerTable samplers);
 
 // A texture bound on one unit for the length of a draw. Unbinding selects the

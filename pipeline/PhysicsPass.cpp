@@ -43,44 +43,62 @@ const char* physicsOneDrawSource() {
   return text.c_str();
 }
 
-void drawPhysics(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                 const PhysicsStageInputs& inputs) {
-  ScopedTargetPass pass(program, out);
+PhysicsStageProgram::PhysicsStageProgram(const char* name) : FieldProgram(name, kTwoStageSamplers) {}
+
+void PhysicsStageProgram::resolveUniforms(const ffglex::ShaderProgram& program) {
+  ffglex::resolveUniforms(program, {{uniforms.fieldTexel, "fieldTexel"},
+                                    {uniforms.dt, "dt"},
+                                    {uniforms.warm, "warm"},
+                                    {uniforms.inertia, "inertia"},
+                                    {uniforms.stage, "stage"}});
+}
+
+void PhysicsStageProgram::draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                               const PhysicsStageInputs& inputs) const {
+  ScopedTargetPass pass(program(), out);
   ScopedUnitTexture field(kMaskFieldUnit, inputs.maskField);
   ScopedUnitTexture phys(kPhysUnit, inputs.phys);
   ScopedUnitTexture physVel(kPhysVelUnit, inputs.physVel);
-  setSamplerUnits(program, kTwoStageSamplers);
-  program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
-  program.setFloat("dt", inputs.dt);
-  program.setFloat("warm", inputs.warm);
-  program.setFloat("inertia", inputs.inertia);
-  program.setFloat("stage", inputs.stage);
+  uniforms.fieldTexel.set(inputs.fieldTexel.x, inputs.fieldTexel.y);
+  uniforms.dt.set(inputs.dt);
+  uniforms.warm.set(inputs.warm);
+  uniforms.inertia.set(inputs.inertia);
+  uniforms.stage.set(inputs.stage);
   quad.draw();
 }
 
-void drawSignalGradients(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                         const SignalGradientInputs& inputs) {
-  ScopedTargetPass pass(program, out);
+SignalGradientProgram::SignalGradientProgram(const char* name) : FieldProgram(name, kGradientSamplers) {}
+
+void SignalGradientProgram::draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                                 const SignalGradientInputs& inputs) const {
+  ScopedTargetPass pass(program(), out);
   ScopedUnitTexture field(kMaskFieldUnit, inputs.maskField);
   ScopedUnitTexture physVel(kPhysVelUnit, inputs.physVel);
-  setSamplerUnits(program, kGradientSamplers);
   quad.draw();
 }
 
-void drawPhysicsOneDraw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const MultiTargetFramebuffer& out,
-                        const PhysicsOneDrawInputs& inputs) {
+PhysicsOneDrawProgram::PhysicsOneDrawProgram(const char* name) : FieldProgram(name, kOneDrawSamplers) {}
+
+void PhysicsOneDrawProgram::resolveUniforms(const ffglex::ShaderProgram& program) {
+  ffglex::resolveUniforms(program, {{uniforms.fieldTexel, "fieldTexel"},
+                                    {uniforms.dt, "dt"},
+                                    {uniforms.warm, "warm"},
+                                    {uniforms.inertia, "inertia"}});
+}
+
+void PhysicsOneDrawProgram::draw(ffglex::FullscreenQuad& quad, const MultiTargetFramebuffer& out,
+                                 const PhysicsOneDrawInputs& inputs) const {
   ffglex::ScopedFramebufferBinding framebuffer(out.framebufferName(), true);
-  ffglex::ScopedProgramUse use(program.programId());
+  ffglex::ScopedProgramUse use(program().programId());
   glViewport(0, 0, out.getWidth(), out.getHeight());
   ScopedUnitTexture field(kMaskFieldUnit, inputs.maskField);
   ScopedUnitTexture phys(kPhysUnit, inputs.phys);
   ScopedUnitTexture physVel(kPhysVelUnit, inputs.physVel);
   ScopedUnitTexture gradients(kGradientUnit, inputs.gradients);
-  setSamplerUnits(program, kOneDrawSamplers);
-  program.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
-  program.setFloat("dt", inputs.dt);
-  program.setFloat("warm", inputs.warm);
-  program.setFloat("inertia", inputs.inertia);
+  uniforms.fieldTexel.set(inputs.fieldTexel.x, inputs.fieldTexel.y);
+  uniforms.dt.set(inputs.dt);
+  uniforms.warm.set(inputs.warm);
+  uniforms.inertia.set(inputs.inertia);
   quad.draw();
 }
 
@@ -102,19 +120,17 @@ bool PhysicsPass::build(const PassBuildContext& context) { return build(context.
 
 void PhysicsPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& /*context*/) {
   if (ensureOneDrawPrograms()) {
-    warm.draw(gradientProgram, quad, GL_RGBA16F, kGradientSamplers);
-    warm.drawIntoTwo(oneDrawProgram, quad, kOneDrawSamplers);
+    warm.draw(gradientProgram, quad, GL_RGBA16F);
+    warm.drawIntoTwo(oneDrawProgram, quad);
   } else {
-    warm.draw(program, quad, GL_RGBA16F, kTwoStageSamplers);
+    warm.draw(program, quad, GL_RGBA16F);
   }
 }
 
 bool PhysicsPass::ensureOneDrawPrograms() {
   if (gradientProgram.isReady() && oneDrawProgram.isReady()) return true;
   if (oneDrawBuildFailed) return false;
-  if (buildFieldProgram(gradientProgram, kPhysicsGradientFS) &&
-      buildFieldProgram(oneDrawProgram, physicsOneDrawSource()))
-    return true;
+  if (gradientProgram.build(kPhysicsGradientFS) && oneDrawProgram.build(physicsOneDrawSource())) return true;
   gradientProgram.release();
   oneDrawProgram.release();
   oneDrawBuildFailed = true;
@@ -157,16 +173,16 @@ void PhysicsPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
   const GLuint previousPhys = phys.newest().texture();
   const GLuint previousPhysVel = physVel.newest().texture();
   if (oneDrawReady()) {
-    drawSignalGradients(gradientProgram, quad, gradients, {inputs.maskField, previousPhysVel});
-    drawPhysicsOneDraw(oneDrawProgram, quad, *nextOutputs(),
-                       {inputs.maskField, gradients.texture(), previousPhys, previousPhysVel, inputs.fieldTexel,
-                        inputs.dt, phys.warmFlag(), inputs.inertia});
+    gradientProgram.draw(quad, gradients, {inputs.maskField, previousPhysVel});
+    oneDrawProgram.draw(quad, *nextOutputs(),
+                        {inputs.maskField, gradients.texture(), previousPhys, previousPhysVel, inputs.fieldTexel,
+                         inputs.dt, phys.warmFlag(), inputs.inertia});
   } else {
     PhysicsStageInputs stage{inputs.maskField, previousPhys,    previousPhysVel, inputs.fieldTexel,
                              inputs.dt,        phys.warmFlag(), inputs.inertia,  0.0f};
-    drawPhysics(program, quad, physVel.next(), stage);
+    program.draw(quad, physVel.next(), stage);
     stage.stage = 1.0f;
-    drawPhysics(program, quad, phys.next(), stage);
+    program.draw(quad, phys.next(), stage);
   }
   phys.flip();
   physVel.flip();

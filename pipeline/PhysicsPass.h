@@ -9,6 +9,7 @@
 //   stage recomputes everything and writes one of the results. It runs when
 //   the one-draw form cannot be built or its targets cannot be made.
 // Draw contract as in MaskFieldPass.h.
+#include "pipeline/FieldProgram.h"
 #include "pipeline/MultiTargetFramebuffer.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/ProgramWarmUp.h"
@@ -39,8 +40,22 @@ struct PhysicsStageInputs {
   float inertia = 1.0f;
   float stage = 0.0f;  // 0 writes the velocity companion, 1 the physics field
 };
-void drawPhysics(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                 const PhysicsStageInputs& inputs);
+class PhysicsStageProgram : public FieldProgram {
+ public:
+  explicit PhysicsStageProgram(const char* name = "physics");
+  void draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const PhysicsStageInputs& inputs) const;
+
+ private:
+  void resolveUniforms(const ffglex::ShaderProgram& program) override;
+
+  struct Uniforms {
+    ffglex::Vec2Uniform fieldTexel;
+    ffglex::FloatUniform dt;
+    ffglex::FloatUniform warm;
+    ffglex::FloatUniform inertia;
+    ffglex::FloatUniform stage;
+  } uniforms;
+};
 
 // --- The one-draw form -----------------------------------------------------------
 
@@ -50,14 +65,18 @@ struct SignalGradientInputs {
   GLuint maskField = 0;
   GLuint physVel = 0;  // the previous velocity companion (last frame's signal)
 };
-void drawSignalGradients(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                         const SignalGradientInputs& inputs);
+// Its only uniforms are its samplers.
+class SignalGradientProgram : public FieldProgram {
+ public:
+  explicit SignalGradientProgram(const char* name = "physics gradients");
+  void draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const SignalGradientInputs& inputs) const;
+};
 
 // Both results at once: the companion into `out`'s first texture, the field
 // into its second.
 struct PhysicsOneDrawInputs {
   GLuint maskField = 0;
-  GLuint gradients = 0;  // this frame's, from drawSignalGradients
+  GLuint gradients = 0;  // this frame's, from SignalGradientProgram
   GLuint phys = 0;       // the previous physics field
   GLuint physVel = 0;    // the previous velocity companion
   Vec2 fieldTexel;
@@ -65,8 +84,21 @@ struct PhysicsOneDrawInputs {
   float warm = 0.0f;
   float inertia = 1.0f;
 };
-void drawPhysicsOneDraw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const MultiTargetFramebuffer& out,
-                        const PhysicsOneDrawInputs& inputs);
+class PhysicsOneDrawProgram : public FieldProgram {
+ public:
+  explicit PhysicsOneDrawProgram(const char* name = "physics one draw");
+  void draw(ffglex::FullscreenQuad& quad, const MultiTargetFramebuffer& out, const PhysicsOneDrawInputs& inputs) const;
+
+ private:
+  void resolveUniforms(const ffglex::ShaderProgram& program) override;
+
+  struct Uniforms {
+    ffglex::Vec2Uniform fieldTexel;
+    ffglex::FloatUniform dt;
+    ffglex::FloatUniform warm;
+    ffglex::FloatUniform inertia;
+  } uniforms;
+};
 
 class PhysicsPass : public PassUnit {
  public:
@@ -79,7 +111,7 @@ class PhysicsPass : public PassUnit {
 
   // The two-stage program from `source` (physicsTwoStageSource()), at
   // instance creation; the one-draw form is built on first use.
-  bool build(const char* source) { return buildFieldProgram(program, source); }
+  bool build(const char* source) { return program.build(source); }
   bool build(const PassBuildContext& context) override;
   // The usual form's two draws; the two-stage form's only if that is not to be had.
   void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) override;
@@ -103,9 +135,9 @@ class PhysicsPass : public PassUnit {
   const TemporalPair& velocityHistory() const { return physVel; }
   // The one-draw form's padded derivatives.
   const ffglex::RenderTarget& gradientTarget() const { return gradients; }
-  const ffglex::ShaderProgram& twoStageProgram() const { return program; }
-  const ffglex::ShaderProgram& gradientsProgram() const { return gradientProgram; }
-  const ffglex::ShaderProgram& oneDrawFormProgram() const { return oneDrawProgram; }
+  const ffglex::ShaderProgram& twoStageProgram() const { return program.program(); }
+  const ffglex::ShaderProgram& gradientsProgram() const { return gradientProgram.program(); }
+  const ffglex::ShaderProgram& oneDrawFormProgram() const { return oneDrawProgram.program(); }
 
   // For tests: as if the one-draw programs had failed to build, which only
   // release() forgets; the pass then keeps to the two-stage form. A real
@@ -114,10 +146,10 @@ class PhysicsPass : public PassUnit {
 
  private:
   // The two-stage form.
-  ffglex::ShaderProgram program{"physics"};
+  PhysicsStageProgram program{"physics"};
   // The one-draw form.
-  ffglex::ShaderProgram gradientProgram{"physics gradients"};
-  ffglex::ShaderProgram oneDrawProgram{"physics one draw"};
+  SignalGradientProgram gradientProgram{"physics gradients"};
+  PhysicsOneDrawProgram oneDrawProgram{"physics one draw"};
   bool oneDrawBuildFailed = false;
   ffglex::RenderTarget gradients;
 

@@ -12,7 +12,6 @@ constexpr int kWarmSize = 3;
 // Units of the two warm textures; every listed sampler points at one of them.
 constexpr GLuint kTexture8Unit = 0;
 constexpr GLuint kTexture16FUnit = 1;
-constexpr std::size_t kMaxSamplers = 8;
 
 }  // namespace
 
@@ -36,21 +35,27 @@ const ffglex::RenderTarget* ProgramWarmUp::textureOf(GLenum format) const {
   return texture && texture->exists() ? texture : nullptr;
 }
 
-void ProgramWarmUp::draw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
-                         SamplerTable samplers) {
+void ProgramWarmUp::draw(const ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
+                         const SamplerUniforms& samplers) {
   const ffglex::RenderTarget* target = targetOf(targetFormat);
   if (target) drawInto(target->framebufferName(), program, quad, samplers);
 }
 
-void ProgramWarmUp::drawIntoTwo(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                                SamplerTable samplers) {
-  if (twoTargets.exists()) drawInto(twoTargets.framebufferName(), program, quad, samplers);
+void ProgramWarmUp::draw(const ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
+                         SamplerTable samplers) {
+  SamplerUniforms found;
+  found.resolve(program, samplers);
+  draw(program, quad, targetFormat, found);
 }
 
-void ProgramWarmUp::drawInto(GLuint framebuffer, ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                             SamplerTable samplers) {
+void ProgramWarmUp::drawIntoTwo(const FieldProgram& program, ffglex::FullscreenQuad& quad) {
+  if (twoTargets.exists()) drawInto(twoTargets.framebufferName(), program.program(), quad, program.samplers());
+}
+
+void ProgramWarmUp::drawInto(GLuint framebuffer, const ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
+                             const SamplerUniforms& samplers) {
   if (!program.isReady() || !textureOf(GL_RGBA8) || !textureOf(GL_RGBA16F)) return;
-  if (samplers.size() > kMaxSamplers) return;
+  if (samplers.table().size() > SamplerUniforms::kMaxRows) return;
 
   std::array<GLint, 4> viewport{};
   glGetIntegerv(GL_VIEWPORT, viewport.data());
@@ -60,22 +65,21 @@ void ProgramWarmUp::drawInto(GLuint framebuffer, ffglex::ShaderProgram& program,
     glViewport(0, 0, kWarmSize, kWarmSize);
     const ScopedUnitTexture texture8Bound(kTexture8Unit, texture8.texture());
     const ScopedUnitTexture texture16FBound(kTexture16FUnit, texture16F.texture());
-    // The frame sets each sampler before its draws; the values are put back
-    // all the same, so the program is as it was built.
-    std::array<GLint, kMaxSamplers> locations{};
-    std::array<GLint, kMaxSamplers> previousUnits{};
-    std::size_t i = 0;
-    for (const PassSampler& sampler : samplers) {
-      locations[i] = program.uniformLocation(sampler.name);
-      if (locations[i] >= 0) {
-        glGetUniformiv(program.programId(), locations[i], &previousUnits[i]);
-        glUniform1i(locations[i], static_cast<GLint>(sampler.format == GL_RGBA8 ? kTexture8Unit : kTexture16FUnit));
+    // A frame finds each sampler at the unit it was pointed at after the
+    // build: the values are put back, so the program is as it was built.
+    std::array<GLint, SamplerUniforms::kMaxRows> previousUnits{};
+    std::size_t row = 0;
+    for (const PassSampler& sampler : samplers.table()) {
+      const ffglex::IntUniform& handle = samplers[row];
+      if (handle.isActive()) {
+        glGetUniformiv(program.programId(), handle.location(), &previousUnits[row]);
+        handle.set(static_cast<GLint>(sampler.format == GL_RGBA8 ? kTexture8Unit : kTexture16FUnit));
       }
-      ++i;
+      ++row;
     }
     quad.draw();
-    for (std::size_t k = 0; k < i; ++k) {
-      if (locations[k] >= 0) glUniform1i(locations[k], previousUnits[k]);
+    for (std::size_t k = 0; k < row; ++k) {
+      if (samplers[k].isActive()) samplers[k].set(previousUnits[k]);
     }
   }
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);

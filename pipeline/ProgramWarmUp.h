@@ -7,6 +7,7 @@
 #include "gl/FullscreenQuad.h"
 #include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
+#include "pipeline/FieldProgram.h"
 #include "pipeline/MultiTargetFramebuffer.h"
 #include "pipeline/PassCommon.h"
 
@@ -30,19 +31,25 @@ class ProgramWarmUp {
   ProgramWarmUp(const ProgramWarmUp&) = delete;
   ProgramWarmUp& operator=(const ProgramWarmUp&) = delete;
 
-  // One draw of `program` into a target of `targetFormat` (GL_RGBA8 or GL_RGBA16F), each listed sampler reading a
-  // texture of its format (the table's units are the frame's, not used here); samplers not listed keep their unit. The program's sampler values, the bindings and
-  // the viewport are as before afterwards. Does nothing for a program that is not built or a format it lacks.
-  void draw(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
+  // One draw of `program` into a target of `targetFormat` (GL_RGBA8 or GL_RGBA16F), each sampler of the table
+  // reading a texture of its row's format (the rows' units are the frame's, not used here); samplers not in
+  // the table keep their unit. The program's sampler values, the bindings and the viewport are as before
+  // afterwards. Does nothing for a program that is not built or a format it lacks.
+  void draw(const ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
+            const SamplerUniforms& samplers);
+  void draw(const FieldProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat) {
+    draw(program.program(), quad, targetFormat, program.samplers());
+  }
+  // The same with the samplers found by name, for a program without its own handles.
+  void draw(const ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, GLenum targetFormat,
             SamplerTable samplers);
   // The same into two GL_RGBA16F attachments at once, for programs that write two outputs.
-  void drawIntoTwo(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                   SamplerTable samplers);
+  void drawIntoTwo(const FieldProgram& program, ffglex::FullscreenQuad& quad);
   void release();
 
  private:
-  void drawInto(GLuint framebuffer, ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
-                SamplerTable samplers);
+  void drawInto(GLuint framebuffer, const ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad,
+                const SamplerUniforms& samplers);
   const ffglex::RenderTarget* targetOf(GLenum format) const;
   const ffglex::RenderTarget* textureOf(GLenum format) const;
 

@@ -2,6 +2,7 @@
 // The motion-reveal history at the stabilised input's size: where the
 // picture changed between the last two stabilised frames, with a decaying
 // trail. Its program is built on first use. Draw contract as in MaskFieldPass.h.
+#include "pipeline/FieldProgram.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/TemporalPair.h"
 
@@ -18,8 +19,22 @@ struct RevealHistoryInputs {
   float decay = 0.92f;  // per frame
   float warm = 0.0f;
 };
-void drawRevealHistory(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                       const RevealHistoryInputs& inputs);
+
+class RevealHistoryProgram : public FieldProgram {
+ public:
+  explicit RevealHistoryProgram(const char* name = "reveal history");
+  void draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const RevealHistoryInputs& inputs) const;
+
+ private:
+  void resolveUniforms(const ffglex::ShaderProgram& program) override;
+
+  struct Uniforms {
+    ffglex::Vec2Uniform texel;
+    ffglex::FloatUniform thr;
+    ffglex::FloatUniform decay;
+    ffglex::FloatUniform warm;
+  } uniforms;
+};
 
 class RevealHistoryPass : public PassUnit {
  public:
@@ -45,14 +60,14 @@ class RevealHistoryPass : public PassUnit {
   GLuint revealField() const { return reveal.exists() ? reveal.newest().texture() : 0; }
   bool isActive() const { return active; }
   const TemporalPair& history() const { return reveal; }
-  const ffglex::ShaderProgram& historyProgram() const { return program; }
+  const ffglex::ShaderProgram& historyProgram() const { return program.program(); }
 
   // For tests: as if the build on first use had failed, which only
   // release() forgets. A real failing build needs a broken driver.
   void markBuildFailedForTest() { buildFailed = true; }
 
  private:
-  ffglex::ShaderProgram program{"reveal history"};
+  RevealHistoryProgram program{"reveal history"};
   TemporalPair reveal;
   bool buildFailed = false;
   bool active = false;

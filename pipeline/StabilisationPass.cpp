@@ -25,14 +25,38 @@ constexpr PassSampler kStabSamplers[] = {{"inputTexture", kCurrentUnit, GL_RGBA8
 
 }  // namespace
 
-void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                       const BlendWithHistoryInputs& inputs) {
-  ScopedTargetPass pass(program, out);
+StabilisationProgram::StabilisationProgram(const char* name) : FieldProgram(name, kStabSamplers) {}
+
+void StabilisationProgram::resolveUniforms(const ffglex::ShaderProgram& program) {
+  ffglex::resolveUniforms(program, {{uniforms.amin, "amin"},
+                                    {uniforms.warm, "warm"},
+                                    {uniforms.fieldTexel, "fieldTexel"},
+                                    {uniforms.maxUV, "maxUV"},
+                                    {uniforms.fullSize, "fullSize"},
+                                    {uniforms.prevFull, "prevFull"}});
+}
+
+void StabilisationProgram::draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                                const BlendWithHistoryInputs& inputs) const {
+  ScopedTargetPass pass(program(), out);
   ScopedUnitTexture current(kCurrentUnit, inputs.current);
   ScopedUnitTexture previous(kHistoryUnit, inputs.previous);
-  setSamplerUnits(program, kStabSamplers);
-  program.setFloat("amin", inputs.amin);
-  program.setFloat("warm", inputs.warm);
+  uniforms.amin.set(inputs.amin);
+  uniforms.warm.set(inputs.warm);
+  quad.draw();
+}
+
+void StabilisationProgram::drawCompact(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
+                                       const CompactInputs& inputs) const {
+  ScopedTargetPass pass(program(), out);
+  ScopedUnitTexture current(kCurrentUnit, inputs.blend.current);
+  ScopedUnitTexture previous(kHistoryUnit, inputs.blend.previous);
+  uniforms.amin.set(inputs.blend.amin);
+  uniforms.warm.set(inputs.blend.warm);
+  uniforms.fieldTexel.set(inputs.fieldTexel.x, inputs.fieldTexel.y);
+  uniforms.maxUV.set(inputs.maxUV.x, inputs.maxUV.y);
+  uniforms.fullSize.set(static_cast<float>(inputs.fullSize.width), static_cast<float>(inputs.fullSize.height));
+  uniforms.prevFull.set(inputs.previousIsFull ? 1.0f : 0.0f);
   quad.draw();
 }
 
@@ -40,9 +64,8 @@ StabilisationPass::Stabilised StabilisationPass::draw(ffglex::FullscreenQuad& qu
   // The full layout's history stopped when the compact one took over.
   if (lastCompact) stab.restartWarmUp();
   lastCompact = false;
-  ffglex::ShaderProgram& drawing = inputs.texelForTexel && ensureTexelProgram() ? texelProgram : program;
-  drawStabilisation(drawing, quad, stab.next(),
-                    {inputs.hostInput, stab.newest().texture(), inputs.amin, stab.warmFlag()});
+  const StabilisationProgram& drawing = inputs.texelForTexel && ensureTexelProgram() ? texelProgram : program;
+  drawing.draw(quad, stab.next(), {inputs.hostInput, stab.newest().texture(), inputs.amin, stab.warmFlag()});
   stab.flip();
   return {stab.newest().texture(), stab.next().texture(), stab.warm > 0};
 }
@@ -59,16 +82,16 @@ bool StabilisationPass::build(const PassBuildContext& context) { return build(co
 
 void StabilisationPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad, const PassWarmUpContext& context) {
   const bool resampling = context.output.resamplingStab;
-  warm.draw(resampling || !ensureTexelProgram() ? program : texelProgram, quad, GL_RGBA8, kStabSamplers);
-  if (context.compact && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA8, kStabSamplers);
+  warm.draw(resampling || !ensureTexelProgram() ? program : texelProgram, quad, GL_RGBA8);
+  if (context.compact && ensureCompactProgram()) warm.draw(compactProgram, quad, GL_RGBA8);
 }
 
 bool StabilisationPass::ensureTexelProgram() {
-  return buildFieldProgramOnce(texelProgram, texelForTexelStabilisationSource(), texelBuildFailed);
+  return texelProgram.buildOnce(texelForTexelStabilisationSource(), texelBuildFailed);
 }
 
 bool StabilisationPass::ensureCompactProgram() {
-  return buildFieldProgramOnce(compactProgram, compactStabilisationSource(), compactBuildFailed);
+  return compactProgram.buildOnce(compactStabilisationSource(), compactBuildFailed);
 }
 
 bool StabilisationPass::ensureCompact(Size field) {
@@ -94,18 +117,13 @@ GLuint StabilisationPass::drawCompact(ffglex::FullscreenQuad& quad, const Compac
   lastCompact = true;
   compactFullSize = inputs.fullSize;
   compactMaxUV = inputs.maxUV;
-  ScopedTargetPass pass(compactProgram, compact.next());
-  ScopedUnitTexture current(kCurrentUnit, inputs.hostInput);
-  ScopedUnitTexture previous(kHistoryUnit, fromFull ? stab.newest().texture() : compact.newest().texture());
-  setSamplerUnits(compactProgram, kStabSamplers);
-  compactProgram.setFloat("amin", inputs.amin);
-  compactProgram.setFloat("warm", compact.warmFlag());
-  compactProgram.setVec2("fieldTexel", inputs.fieldTexel.x, inputs.fieldTexel.y);
-  compactProgram.setVec2("maxUV", inputs.maxUV.x, inputs.maxUV.y);
-  compactProgram.setVec2("fullSize", static_cast<float>(inputs.fullSize.width),
-                         static_cast<float>(inputs.fullSize.height));
-  compactProgram.setFloat("prevFull", fromFull ? 1.0f : 0.0f);
-  quad.draw();
+  const GLuint previous = fromFull ? stab.newest().texture() : compact.newest().texture();
+  compactProgram.drawCompact(quad, compact.next(),
+                             {{inputs.hostInput, previous, inputs.amin, compact.warmFlag()},
+                              inputs.fieldTexel,
+                              inputs.maxUV,
+                              inputs.fullSize,
+                              fromFull});
   compact.flip();
   return compact.newest().texture();
 }

@@ -5,6 +5,7 @@
 // pass samples the stabilised picture through maxUV like the host texture;
 // when only the mask and motion fields read it, a compact layout holds just
 // the texels their taps reach.
+#include "pipeline/FieldProgram.h"
 #include "pipeline/FrameDecisions.h"
 #include "pipeline/PassCommon.h"
 #include "pipeline/ProgramWarmUp.h"
@@ -15,12 +16,41 @@ extern const char kCompactStabLayoutFS[];  // where the fields' taps land
 
 namespace pipeline {
 
-// One stabilisation draw into `out`: `current` is the host input, `previous`
-// the last stabilised frame. Binds `out` (the caller's framebuffers come
-// back), sets the viewport to its size, and leaves program 0 and unit 0
-// active with nothing bound; the caller restores its own viewport.
-void drawStabilisation(ffglex::ShaderProgram& program, ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out,
-                       const BlendWithHistoryInputs& inputs);
+// A stabilisation program, of any of its three texts below, and the
+// uniforms its draws set.
+class StabilisationProgram : public FieldProgram {
+ public:
+  explicit StabilisationProgram(const char* name = "stabilisation");
+
+  // One draw into `out`: `current` is the host input, `previous` the last
+  // stabilised frame. Binds `out` (the caller's framebuffers come back), sets
+  // the viewport to its size, and leaves program 0 and unit 0 active with
+  // nothing bound; the caller restores its own viewport.
+  void draw(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const BlendWithHistoryInputs& inputs) const;
+
+  // The compact layout's draw also says where the fields' taps land.
+  struct CompactInputs {
+    BlendWithHistoryInputs blend;
+    Vec2 fieldTexel;
+    Vec2 maxUV;
+    Size fullSize;                // the full layout's size
+    bool previousIsFull = false;  // `blend.previous` is the full layout's history
+  };
+  void drawCompact(ffglex::FullscreenQuad& quad, const ffglex::RenderTarget& out, const CompactInputs& inputs) const;
+
+ private:
+  void resolveUniforms(const ffglex::ShaderProgram& program) override;
+
+  struct Uniforms {
+    ffglex::FloatUniform amin;
+    ffglex::FloatUniform warm;
+    // The compact layout's only.
+    ffglex::Vec2Uniform fieldTexel;
+    ffglex::Vec2Uniform maxUV;
+    ffglex::Vec2Uniform fullSize;
+    ffglex::FloatUniform prevFull;
+  } uniforms;
+};
 
 // The stabilisation's text for the compact layout: the same blend, computed
 // only at the texels the mask and motion fields read, from an input of the
@@ -48,7 +78,7 @@ class StabilisationPass : public PassUnit {
   };
 
   // The resampling program from `source` (kStabFS), at instance creation.
-  bool build(const char* source) { return buildFieldProgram(program, source); }
+  bool build(const char* source) { return program.build(source); }
   bool build(const PassBuildContext& context) override;
   // One draw of the program the first frames run: texel for texel unless
   // they resample; then the compact one when they take it.
@@ -85,15 +115,15 @@ class StabilisationPass : public PassUnit {
   bool lastDrewCompact() const { return lastCompact; }
   const TemporalPair& fullLayout() const { return stab; }
   const TemporalPair& compactLayout() const { return compact; }
-  const ffglex::ShaderProgram& resamplingProgram() const { return program; }
-  const ffglex::ShaderProgram& texelForTexelProgram() const { return texelProgram; }
-  const ffglex::ShaderProgram& compactLayoutProgram() const { return compactProgram; }
+  const ffglex::ShaderProgram& resamplingProgram() const { return program.program(); }
+  const ffglex::ShaderProgram& texelForTexelProgram() const { return texelProgram.program(); }
+  const ffglex::ShaderProgram& compactLayoutProgram() const { return compactProgram.program(); }
 
  private:
-  ffglex::ShaderProgram program{"stabilisation"};
-  ffglex::ShaderProgram texelProgram{"stabilisation, texel for texel"};
+  StabilisationProgram program{"stabilisation"};
+  StabilisationProgram texelProgram{"stabilisation, texel for texel"};
   TemporalPair stab;
-  ffglex::ShaderProgram compactProgram{"stabilisation, compact"};
+  StabilisationProgram compactProgram{"stabilisation, compact"};
   TemporalPair compact;
   bool active = false;
   bool lastCompact = false;

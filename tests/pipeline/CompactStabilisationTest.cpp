@@ -60,9 +60,9 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
       ASSERT_TRUE(pass->build(kStabFS));
     ASSERT_TRUE(switchingPass.ensureTexelProgram());
     ASSERT_TRUE(switchingPass.ensureCompactProgram());
-    ASSERT_TRUE(pipeline::buildFieldProgram(compactMaskProgram, pipeline::compactMaskSource()));
-    ASSERT_TRUE(pipeline::buildFieldProgram(motionProgram, kMotionFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(compactMotionProgram, pipeline::compactMotionSource()));
+    ASSERT_TRUE(compactMaskProgram.build(pipeline::compactMaskSource()));
+    ASSERT_TRUE(motionProgram.build(kMotionFS));
+    ASSERT_TRUE(compactMotionProgram.build(pipeline::compactMotionSource()));
   }
   void TearDown() override {
     fullPass.release();
@@ -86,27 +86,24 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
                                         0.9f,
                                         1.0f};
     if (compact)
-      pipeline::drawCompactMotion(compactMotionProgram, quad, out, inputs, c.full);
+      compactMotionProgram.drawCompact(quad, out, inputs, c.full);
     else
-      pipeline::drawMotion(motionProgram, quad, out, inputs);
+      motionProgram.draw(quad, out, inputs);
     return read(out);
   }
 
   Picture extractFull(const LayoutCase& c) {
     const ffglex::RenderTarget& out = makeTarget(c.field.width, c.field.height);
-    pipeline::drawMaskExtraction(maskProgram, quad, out,
-                                 {fullPass.fullLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
+    maskProgram.draw(quad, out, {fullPass.fullLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
     return read(out);
   }
   Picture extractFrom(const pipeline::StabilisationPass& pass, const LayoutCase& c) {
     const ffglex::RenderTarget& out = makeTarget(c.field.width, c.field.height);
     if (pass.lastDrewCompact()) {
-      pipeline::drawCompactMaskExtraction(compactMaskProgram, quad, out,
-                                          {pass.compactLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f},
-                                          c.full);
+      compactMaskProgram.drawCompact(
+          quad, out, {pass.compactLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f}, c.full);
     } else {
-      pipeline::drawMaskExtraction(maskProgram, quad, out,
-                                   {pass.fullLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
+      maskProgram.draw(quad, out, {pass.fullLayout().newest().texture(), maxUV(c), fieldTexel(c), 0.0f, 0.12f});
     }
     return read(out);
   }
@@ -122,10 +119,10 @@ class CompactStabilisation : public MaskFieldFixture, public testing::WithParamI
   pipeline::StabilisationPass fullPass;
   pipeline::StabilisationPass switchingPass;
   // The compact form of the fixture's extraction.
-  ffglex::ShaderProgram compactMaskProgram{"mask, compact input"};
+  pipeline::MaskExtractionProgram compactMaskProgram{"mask, compact input"};
   // The motion pass's two texts, drawn against a previous field of the test's own.
-  ffglex::ShaderProgram motionProgram{"motion"};
-  ffglex::ShaderProgram compactMotionProgram{"motion, compact input"};
+  pipeline::MotionProgram motionProgram{"motion"};
+  pipeline::MotionProgram compactMotionProgram{"motion, compact input"};
 };
 
 // Largest difference of any channel of any texel.
@@ -203,8 +200,8 @@ TEST_P(CompactStabilisation, AnInputOfAnotherSizeRestartsTheCompactHistory) {
   ASSERT_TRUE(fullPass.ensure(wider.full.width, wider.full.height));
   fullPass.draw(quad, {input, 0.3f, false});
   const ffglex::RenderTarget& expected = makeTarget(wider.field.width, wider.field.height);
-  pipeline::drawMaskExtraction(maskProgram, quad, expected,
-                               {fullPass.fullLayout().newest().texture(), maxUV(wider), fieldTexel(wider), 0.0f, 0.12f});
+  maskProgram.draw(quad, expected,
+                   {fullPass.fullLayout().newest().texture(), maxUV(wider), fieldTexel(wider), 0.0f, 0.12f});
   EXPECT_LE(largestDifference(read(expected), extractFrom(switchingPass, wider)), 1.0f / 255.0f);
 }
 

@@ -35,10 +35,10 @@ class MaskFieldFixture : public testsupport::GLTest {
   Picture extractAndBlur(GLuint input, int fieldWidth, int fieldHeight, pipeline::Vec2 maxUV, float maskMode,
                          float lumaKey);
 
-  ffglex::ShaderProgram stabProgram;
-  ffglex::ShaderProgram maskProgram;
-  ffglex::ShaderProgram blurProgram;
-  ffglex::ShaderProgram maskSmoothProgram;
+  pipeline::StabilisationProgram stabProgram;
+  pipeline::MaskExtractionProgram maskProgram;
+  pipeline::BlurProgram blurProgram;
+  pipeline::MaskSmoothingProgram maskSmoothProgram;
   ffglex::FullscreenQuad quad;
 
  private:
@@ -51,10 +51,10 @@ class MaskFieldFixture : public testsupport::GLTest {
 inline void MaskFieldFixture::SetUp() {
   testsupport::GLTest::SetUp();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(pipeline::buildFieldProgram(stabProgram, kStabFS));
-  ASSERT_TRUE(pipeline::buildFieldProgram(maskProgram, kMaskFS));
-  ASSERT_TRUE(pipeline::buildFieldProgram(blurProgram, kBlurFS));
-  ASSERT_TRUE(pipeline::buildFieldProgram(maskSmoothProgram, kMaskSmoothFS));
+  ASSERT_TRUE(stabProgram.build(kStabFS));
+  ASSERT_TRUE(maskProgram.build(kMaskFS));
+  ASSERT_TRUE(blurProgram.build(kBlurFS));
+  ASSERT_TRUE(maskSmoothProgram.build(kMaskSmoothFS));
   ASSERT_TRUE(quad.create());
 }
 
@@ -64,8 +64,10 @@ inline void MaskFieldFixture::TearDown() {
   if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
   textures.clear();
   quad.release();
-  for (ffglex::ShaderProgram* program : {&stabProgram, &maskProgram, &blurProgram, &maskSmoothProgram})
-    program->release();
+  stabProgram.release();
+  maskProgram.release();
+  blurProgram.release();
+  maskSmoothProgram.release();
 }
 
 inline const ffglex::RenderTarget& MaskFieldFixture::makeTarget(int width, int height, GLenum format) {
@@ -102,9 +104,9 @@ inline Picture MaskFieldFixture::extractAndBlur(GLuint input, int fieldWidth, in
   const pipeline::Vec2 fieldTexel{1.0f / fieldWidth, 1.0f / fieldHeight};
   const ffglex::RenderTarget& scratch0 = makeTarget(fieldWidth, fieldHeight);
   const ffglex::RenderTarget& scratch1 = makeTarget(fieldWidth, fieldHeight);
-  pipeline::drawMaskExtraction(maskProgram, quad, scratch0, {input, maxUV, fieldTexel, maskMode, lumaKey});
-  pipeline::drawBlur(blurProgram, quad, scratch1, {scratch0.texture(), {fieldTexel.x, 0.0f}, 0.0f});
-  pipeline::drawBlur(blurProgram, quad, scratch0, {scratch1.texture(), {0.0f, fieldTexel.y}, 1.0f});
+  maskProgram.draw(quad, scratch0, {input, maxUV, fieldTexel, maskMode, lumaKey});
+  blurProgram.draw(quad, scratch1, {scratch0.texture(), {fieldTexel.x, 0.0f}, 0.0f});
+  blurProgram.draw(quad, scratch0, {scratch1.texture(), {0.0f, fieldTexel.y}, 1.0f});
   return read(scratch0);
 }
 

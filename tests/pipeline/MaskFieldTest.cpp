@@ -122,9 +122,8 @@ TEST_P(MaskExtraction, MatchesTwoByTwoSupersampleOfVisiblePicture) {
   const GLuint input = uploadFloat(inHardwareTexture(visible, 80, 40));
   const ffglex::RenderTarget& out = makeTarget(kFieldWidth, kFieldHeight);
 
-  pipeline::drawMaskExtraction(
-      maskProgram, quad, out,
-      {input, {0.8f, 0.8f}, {1.0f / kFieldWidth, 1.0f / kFieldHeight}, param.maskMode, param.lumaKey});
+  maskProgram.draw(quad, out,
+                   {input, {0.8f, 0.8f}, {1.0f / kFieldWidth, 1.0f / kFieldHeight}, param.maskMode, param.lumaKey});
 
   const Picture field = read(out);
   for (int y = 0; y < kFieldHeight; ++y) {
@@ -166,7 +165,7 @@ TEST_F(MaskLumaKey, ThresholdsOnStraightLumaAndIgnoresTransparentTaps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const GLuint input = uploadFloat(Picture(4, 4, c.input));
-    pipeline::drawMaskExtraction(maskProgram, quad, out, {input, {1.0f, 1.0f}, {0.5f, 0.5f}, 1.0f, c.lumaKey});
+    maskProgram.draw(quad, out, {input, {1.0f, 1.0f}, {0.5f, 0.5f}, 1.0f, c.lumaKey});
     const Picture field = read(out);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 2; ++x)
@@ -241,8 +240,8 @@ TEST_F(MaskBlur, OneTexelDotStaysInRedAndSpreadsInGreenAndBlue) {
   const ffglex::RenderTarget& horizontal = makeTarget(kSize, kSize);
   const ffglex::RenderTarget& vertical = makeTarget(kSize, kSize);
 
-  pipeline::drawBlur(blurProgram, quad, horizontal, {dot, {1.0f / kSize, 0.0f}, 0.0f});
-  pipeline::drawBlur(blurProgram, quad, vertical, {horizontal.texture(), {0.0f, 1.0f / kSize}, 1.0f});
+  blurProgram.draw(quad, horizontal, {dot, {1.0f / kSize, 0.0f}, 0.0f});
+  blurProgram.draw(quad, vertical, {horizontal.texture(), {0.0f, 1.0f / kSize}, 1.0f});
 
   const std::vector<double> small = normalisedWeights(4, 8.0);   // taps -4..4
   const std::vector<double> large = normalisedWeights(7, 32.0);  // taps -7..7, 3 texels apart
@@ -279,8 +278,8 @@ TEST_F(MaskBlur, FlatFieldStaysFlat) {
   const ffglex::RenderTarget& horizontal = makeTarget(kWidth, kHeight);
   const ffglex::RenderTarget& vertical = makeTarget(kWidth, kHeight);
 
-  pipeline::drawBlur(blurProgram, quad, horizontal, {flat, {1.0f / kWidth, 0.0f}, 0.0f});
-  pipeline::drawBlur(blurProgram, quad, vertical, {horizontal.texture(), {0.0f, 1.0f / kHeight}, 1.0f});
+  blurProgram.draw(quad, horizontal, {flat, {1.0f / kWidth, 0.0f}, 0.0f});
+  blurProgram.draw(quad, vertical, {horizontal.texture(), {0.0f, 1.0f / kHeight}, 1.0f});
 
   for (const Picture& pass : {read(horizontal), read(vertical)}) {
     for (int y = 0; y < kHeight; ++y) {
@@ -304,7 +303,7 @@ TEST_F(MaskSmoothing, EachChannelFollowsItsOwnChange) {
   const GLuint current = uploadFloat(Picture(4, 4, {0.55f, 1.0f, 0.3f, 0.7f}));
   const ffglex::RenderTarget& out = makeTarget(4, 4);
 
-  pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, {current, previous, 0.28f, 1.0f});
+  maskSmoothProgram.draw(quad, out, {current, previous, 0.28f, 1.0f});
 
   const float fallFollowed = 0.28f + smoothstep(0.06f, 0.35f, 0.2f);  // about 0.754
   const Texel expected{0.5f + 0.05f * 0.28f, 1.0f, 0.5f - 0.2f * fallFollowed, 0.7f};
@@ -333,7 +332,7 @@ TEST_F(MaskSmoothing, PassesCurrentFieldThroughWhenColdOrUnsmoothed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const GLuint previous = uploadFloat(Picture(4, 4, c.previous));
-    pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, {current, previous, c.amin, c.warm});
+    maskSmoothProgram.draw(quad, out, {current, previous, c.amin, c.warm});
     const Picture field = read(out);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x) expectTexelNear(field.at(x, y), currentValue, kHalfTolerance);
@@ -383,7 +382,7 @@ TEST_F(StabilisationPass, AlphaFollowsLargeChangesAndSmoothsSmallOnes) {
     SCOPED_TRACE(c.name);
     const GLuint previous = uploadFloat(Picture(4, 4, c.previous));
     const GLuint input = uploadFloat(Picture(4, 4, c.input));
-    pipeline::drawStabilisation(stabProgram, quad, out, {input, previous, c.amin, c.warm});
+    stabProgram.draw(quad, out, {input, previous, c.amin, c.warm});
     const Picture stabilised = read(out);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x) expectTexelNear(stabilised.at(x, y), c.expected, kHalfTolerance);
@@ -414,7 +413,7 @@ TEST_F(StabilisationPass, ColdPassCopiesTheWholeInputTexelForTexel) {
   const GLuint previous = uploadBytes(kWidth, kHeight, previousBytes);
   const ffglex::RenderTarget& out = makeTarget(kWidth, kHeight, GL_RGBA8);
 
-  pipeline::drawStabilisation(stabProgram, quad, out, {input, previous, 0.28f, 0.0f});
+  stabProgram.draw(quad, out, {input, previous, 0.28f, 0.0f});
 
   const std::vector<float> stabilised = testsupport::readFramebufferRGBA32F(out.framebufferName(), kWidth, kHeight);
   ASSERT_EQ(stabilised.size(), inputBytes.size());
@@ -443,20 +442,19 @@ TEST_F(MaskPassState, EveryPassRestoresFramebuffersAndLeavesNothingBound) {
   const Pass passes[] = {
       {"stabilisation",
        [&] {
-         pipeline::drawStabilisation(stabProgram, quad, out, {picture, history, 0.28f, 1.0f});
+         stabProgram.draw(quad, out, {picture, history, 0.28f, 1.0f});
        }},
       {"mask extraction",
        [&] {
-         pipeline::drawMaskExtraction(maskProgram, quad, out,
-                                      {picture, {1.0f, 1.0f}, {1.0f / 6, 1.0f / 4}, 0.0f, 0.12f});
+         maskProgram.draw(quad, out, {picture, {1.0f, 1.0f}, {1.0f / 6, 1.0f / 4}, 0.0f, 0.12f});
        }},
       {"blur",
        [&] {
-         pipeline::drawBlur(blurProgram, quad, out, {picture, {1.0f / 6, 0.0f}, 0.0f});
+         blurProgram.draw(quad, out, {picture, {1.0f / 6, 0.0f}, 0.0f});
        }},
       {"mask smoothing",
        [&] {
-         pipeline::drawMaskSmoothing(maskSmoothProgram, quad, out, {picture, history, 0.28f, 1.0f});
+         maskSmoothProgram.draw(quad, out, {picture, history, 0.28f, 1.0f});
        }},
   };
   const Texel sentinel{0.25f, 0.5f, 0.75f, 1.0f};

@@ -62,7 +62,7 @@ class MotionFieldTest : public testsupport::GLTest {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(pass.build(kMotionFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(program, kMotionFS));
+    ASSERT_TRUE(program.build(kMotionFS));
     ASSERT_TRUE(quad.create());
     ASSERT_TRUE(pass.ensure(kFieldWidth, kFieldHeight));
     input = textures.floatTexture(Picture(kHardwareWidth, kHardwareHeight));
@@ -84,7 +84,7 @@ class MotionFieldTest : public testsupport::GLTest {
   pipeline::MotionFieldPass pass;
   const pipeline::TemporalPair& motion = pass.history();
   // The pass's text, for draws with inputs of a test's own.
-  ffglex::ShaderProgram program{"motion"};
+  pipeline::MotionProgram program{"motion"};
   ffglex::FullscreenQuad quad;
   fieldsequence::Textures textures;
   GLuint input = 0;
@@ -159,8 +159,7 @@ TEST_F(MotionFieldTest, TrailSpreadsHalfAStepTowardsItsNeighbours) {
   previous.set(20, 13, {1.0f, 0.0f, kLuma, 1.0f});
   const GLuint previousField = textures.floatTexture(previous);
   fieldsequence::Textures::replace(input, uniformInput(kLuma));
-  pipeline::drawMotion(program, quad, motion.next(),
-                       {input, previousField, kMaxUV, kFieldTexel, 0.6f, kDecay, 1.0f});
+  program.draw(quad, motion.next(), {input, previousField, kMaxUV, kFieldTexel, 0.6f, kDecay, 1.0f});
   const Picture field = fieldsequence::readTarget(motion.next());
 
   EXPECT_NEAR(field.at(20, 13).r, 0.5f * kDecay, 1e-3f);
@@ -182,8 +181,8 @@ TEST_F(MotionFieldTest, ThinLinesCountThroughTheSupersample) {
   Picture picture(kWide, kHigh, grey(0.0f));
   for (int y = 0; y < kHigh; ++y) picture.set(4 * 20, y, grey(1.0f));
   const GLuint wideInput = textures.floatTexture(picture);
-  pipeline::drawMotion(program, quad, motion.next(),
-                       {wideInput, motion.newest().texture(), {1.0f, 1.0f}, kFieldTexel, 0.6f, 0.92f, 0.0f});
+  program.draw(quad, motion.next(),
+               {wideInput, motion.newest().texture(), {1.0f, 1.0f}, kFieldTexel, 0.6f, 0.92f, 0.0f});
   const Picture field = fieldsequence::readTarget(motion.next());
   EXPECT_NEAR(field.at(20, 13).b, 0.25f, 1e-3f);
   EXPECT_NEAR(field.at(19, 13).b, 0.0f, 1e-3f);
@@ -296,7 +295,7 @@ class RevealHistoryTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(historyProgram, kHistoryFS));
+    ASSERT_TRUE(historyProgram.build(kHistoryFS));
     ASSERT_TRUE(quad.create());
     ASSERT_TRUE(reveal.ensure(kStabSize, kStabSize, GL_RGBA8));
   }
@@ -311,14 +310,14 @@ class RevealHistoryTest : public testsupport::GLTest {
   // targets hold them; the history is the pair's newest unless given.
   Picture runFrame(const Picture& previous, const Picture& current, float warm, float decay = 0.92f,
                    GLuint history = 0) {
-    pipeline::drawRevealHistory(historyProgram, quad, reveal.next(),
-                                {textures.byteTexture(current), textures.byteTexture(previous),
-                                 history ? history : reveal.newest().texture(), kStabTexel, kDefaultThr, decay, warm});
+    historyProgram.draw(quad, reveal.next(),
+                        {textures.byteTexture(current), textures.byteTexture(previous),
+                         history ? history : reveal.newest().texture(), kStabTexel, kDefaultThr, decay, warm});
     reveal.flip();
     return fieldsequence::readTarget(reveal.newest());
   }
 
-  ffglex::ShaderProgram historyProgram;
+  pipeline::RevealHistoryProgram historyProgram;
   ffglex::FullscreenQuad quad;
   pipeline::TemporalPair reveal;
   fieldsequence::Textures textures;
@@ -438,8 +437,8 @@ TEST_F(RevealHistoryTest, RepeatedDrawsAllocateNothing) {
   const GLuint previous = textures.byteTexture(stabilised(kBlack));
   const GLuint current = textures.byteTexture(stabilised(kBlack, {{4, 4, 20, 20}}));
   auto draw = [&] {
-    pipeline::drawRevealHistory(historyProgram, quad, reveal.next(),
-                                {current, previous, reveal.newest().texture(), kStabTexel, kDefaultThr, 0.92f, 1.0f});
+    historyProgram.draw(quad, reveal.next(),
+                        {current, previous, reveal.newest().texture(), kStabTexel, kDefaultThr, 0.92f, 1.0f});
     reveal.flip();
   };
   draw();

@@ -120,19 +120,22 @@ class PassGuardsTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(stabProgram, kStabFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(maskProgram, kMaskFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(smoothProgram, kMaskSmoothFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(motionProgram, kMotionFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(historyProgram, kHistoryFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(physicsProgram, pipeline::physicsTwoStageSource()));
+    ASSERT_TRUE(stabProgram.build(kStabFS));
+    ASSERT_TRUE(maskProgram.build(kMaskFS));
+    ASSERT_TRUE(smoothProgram.build(kMaskSmoothFS));
+    ASSERT_TRUE(motionProgram.build(kMotionFS));
+    ASSERT_TRUE(historyProgram.build(kHistoryFS));
+    ASSERT_TRUE(physicsProgram.build(pipeline::physicsTwoStageSource()));
     ASSERT_TRUE(quad.create());
     ASSERT_TRUE(out.allocate(kWidth, kHeight, GL_RGBA32F));
   }
   void TearDown() override {
-    for (ffglex::ShaderProgram* program :
-         {&stabProgram, &maskProgram, &smoothProgram, &motionProgram, &historyProgram, &physicsProgram})
-      program->release();
+    stabProgram.release();
+    maskProgram.release();
+    smoothProgram.release();
+    motionProgram.release();
+    historyProgram.release();
+    physicsProgram.release();
     quad.release();
     out.release();
     textures.release();
@@ -172,28 +175,21 @@ class PassGuardsTest : public testsupport::GLTest {
   // One draw of `pass`; the physics pass draws both stages, companion first.
   std::vector<float> draw(Pass pass, const PassTextures& t, const Uniforms& u) {
     switch (pass) {
-      case Pass::Stabilisation:
-        pipeline::drawStabilisation(stabProgram, quad, out, {t.current, t.previous, u.amin, u.warm});
-        return read();
+      case Pass::Stabilisation: stabProgram.draw(quad, out, {t.current, t.previous, u.amin, u.warm}); return read();
       case Pass::MaskExtraction:
-        pipeline::drawMaskExtraction(maskProgram, quad, out, {t.current, kWholePicture, kTexel, u.maskMode, u.lumaKey});
+        maskProgram.draw(quad, out, {t.current, kWholePicture, kTexel, u.maskMode, u.lumaKey});
         return read();
-      case Pass::MaskSmoothing:
-        pipeline::drawMaskSmoothing(smoothProgram, quad, out, {t.current, t.previous, u.amin, u.warm});
-        return read();
+      case Pass::MaskSmoothing: smoothProgram.draw(quad, out, {t.current, t.previous, u.amin, u.warm}); return read();
       case Pass::Motion:
-        pipeline::drawMotion(motionProgram, quad, out,
-                             {t.current, t.previous, kWholePicture, kTexel, u.sens, u.decay, u.warm});
+        motionProgram.draw(quad, out, {t.current, t.previous, kWholePicture, kTexel, u.sens, u.decay, u.warm});
         return read();
       case Pass::RevealHistory:
-        pipeline::drawRevealHistory(historyProgram, quad, out,
-                                    {t.current, t.lastPicture, t.previous, kTexel, u.thr, u.decay, u.warm});
+        historyProgram.draw(quad, out, {t.current, t.lastPicture, t.previous, kTexel, u.thr, u.decay, u.warm});
         return read();
       case Pass::Physics: {
         std::vector<float> both;
         for (float stage : {0.0f, 1.0f}) {
-          pipeline::drawPhysics(physicsProgram, quad, out,
-                                {t.current, t.previous, t.companion, kTexel, u.dt, u.warm, u.inertia, stage});
+          physicsProgram.draw(quad, out, {t.current, t.previous, t.companion, kTexel, u.dt, u.warm, u.inertia, stage});
           const std::vector<float> result = read();
           both.insert(both.end(), result.begin(), result.end());
         }
@@ -211,12 +207,12 @@ class PassGuardsTest : public testsupport::GLTest {
     return true;
   }
 
-  ffglex::ShaderProgram stabProgram{"stabilisation"};
-  ffglex::ShaderProgram maskProgram{"mask"};
-  ffglex::ShaderProgram smoothProgram{"mask smoothing"};
-  ffglex::ShaderProgram motionProgram{"motion"};
-  ffglex::ShaderProgram historyProgram{"reveal history"};
-  ffglex::ShaderProgram physicsProgram{"physics"};
+  pipeline::StabilisationProgram stabProgram{"stabilisation"};
+  pipeline::MaskExtractionProgram maskProgram{"mask"};
+  pipeline::MaskSmoothingProgram smoothProgram{"mask smoothing"};
+  pipeline::MotionProgram motionProgram{"motion"};
+  pipeline::RevealHistoryProgram historyProgram{"reveal history"};
+  pipeline::PhysicsStageProgram physicsProgram{"physics"};
   ffglex::FullscreenQuad quad;
   ffglex::RenderTarget out;
   fieldsequence::Textures textures;

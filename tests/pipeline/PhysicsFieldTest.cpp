@@ -318,7 +318,7 @@ class InertiaLowPassTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(inertiaProgram, kInertiaFS));
+    ASSERT_TRUE(inertiaProgram.build(kInertiaFS));
     ASSERT_TRUE(quad.create());
     ASSERT_TRUE(out.allocate(kSize, kSize, GL_RGBA16F));
   }
@@ -330,11 +330,11 @@ class InertiaLowPassTest : public testsupport::GLTest {
   }
 
   Picture lowPass(const Picture& physField, float aspYX) {
-    pipeline::drawInertiaLowPass(inertiaProgram, quad, out, {textures.floatTexture(physField), aspYX});
+    inertiaProgram.draw(quad, out, {textures.floatTexture(physField), aspYX});
     return fieldsequence::readTarget(out);
   }
 
-  ffglex::ShaderProgram inertiaProgram;
+  pipeline::InertiaProgram inertiaProgram;
   ffglex::FullscreenQuad quad;
   ffglex::RenderTarget out;
   fieldsequence::Textures textures;
@@ -412,9 +412,9 @@ TEST_F(InertiaLowPassTest, AspectRatioNarrowsTheDiscHorizontallyOnly) {
 
 TEST_F(InertiaLowPassTest, RepeatedDrawsAllocateNothing) {
   const GLuint physField = textures.floatTexture(Picture(kSize, kSize));
-  pipeline::drawInertiaLowPass(inertiaProgram, quad, out, {physField, 0.5625f});
+  inertiaProgram.draw(quad, out, {physField, 0.5625f});
   allocationcount::Scope scope;
-  for (int frame = 0; frame < 3; ++frame) pipeline::drawInertiaLowPass(inertiaProgram, quad, out, {physField, 0.5625f});
+  for (int frame = 0; frame < 3; ++frame) inertiaProgram.draw(quad, out, {physField, 0.5625f});
   EXPECT_EQ(scope.allocations(), 0);
 }
 

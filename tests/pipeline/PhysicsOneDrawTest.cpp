@@ -139,9 +139,9 @@ class PhysicsOneDrawDrawTest : public testsupport::GLTest {
   void SetUp() override {
     testsupport::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pipeline::buildFieldProgram(twoStage, pipeline::physicsTwoStageSource()));
-    ASSERT_TRUE(pipeline::buildFieldProgram(gradient, kPhysicsGradientFS));
-    ASSERT_TRUE(pipeline::buildFieldProgram(oneDraw, pipeline::physicsOneDrawSource()));
+    ASSERT_TRUE(twoStage.build(pipeline::physicsTwoStageSource()));
+    ASSERT_TRUE(gradient.build(kPhysicsGradientFS));
+    ASSERT_TRUE(oneDraw.build(pipeline::physicsOneDrawSource()));
     ASSERT_TRUE(quad.create());
     for (ffglex::RenderTarget* target : {&companion, &field, &referenceCompanion, &referenceField})
       ASSERT_TRUE(target->allocate(kFieldWidth, kFieldHeight, GL_RGBA16F));
@@ -152,7 +152,9 @@ class PhysicsOneDrawDrawTest : public testsupport::GLTest {
     outputs.release();
     for (ffglex::RenderTarget* target : {&companion, &field, &referenceCompanion, &referenceField, &gradients})
       target->release();
-    for (ffglex::ShaderProgram* program : {&twoStage, &gradient, &oneDraw}) program->release();
+    twoStage.release();
+    gradient.release();
+    oneDraw.release();
     quad.release();
     textures.release();
   }
@@ -172,18 +174,17 @@ class PhysicsOneDrawDrawTest : public testsupport::GLTest {
     const GLuint physTexture = halfFloatTexture(previousField);
     const GLuint physVelTexture = halfFloatTexture(previousCompanion);
     pipeline::PhysicsStageInputs stage{maskTexture, physTexture, physVelTexture, kFieldTexel, dt, warm, inertia, 0.0f};
-    pipeline::drawPhysics(twoStage, quad, referenceCompanion, stage);
+    twoStage.draw(quad, referenceCompanion, stage);
     stage.stage = 1.0f;
-    pipeline::drawPhysics(twoStage, quad, referenceField, stage);
-    pipeline::drawSignalGradients(gradient, quad, gradients, {maskTexture, physVelTexture});
-    pipeline::drawPhysicsOneDraw(
-        oneDraw, quad, outputs,
-        {maskTexture, gradients.texture(), physTexture, physVelTexture, kFieldTexel, dt, warm, inertia});
+    twoStage.draw(quad, referenceField, stage);
+    gradient.draw(quad, gradients, {maskTexture, physVelTexture});
+    oneDraw.draw(quad, outputs,
+                 {maskTexture, gradients.texture(), physTexture, physVelTexture, kFieldTexel, dt, warm, inertia});
   }
 
-  ffglex::ShaderProgram twoStage{"physics"};
-  ffglex::ShaderProgram gradient{"physics gradients"};
-  ffglex::ShaderProgram oneDraw{"physics one draw"};
+  pipeline::PhysicsStageProgram twoStage{"physics"};
+  pipeline::SignalGradientProgram gradient{"physics gradients"};
+  pipeline::PhysicsOneDrawProgram oneDraw{"physics one draw"};
   ffglex::FullscreenQuad quad;
   ffglex::RenderTarget companion, field, referenceCompanion, referenceField, gradients;
   pipeline::MultiTargetFramebuffer outputs;
