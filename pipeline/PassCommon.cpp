@@ -6,6 +6,11 @@ void setSamplerUnits(ffglex::ShaderProgram& program, SamplerTable samplers) {
   for (const PassSampler& sampler : samplers) program.setInt(sampler.name, static_cast<int>(sampler.unit));
 }
 
+void setSamplerUnitsOnce(ffglex::ShaderProgram& program, SamplerTable samplers) {
+  ffglex::ScopedProgramUse use(program.programId());
+  setSamplerUnits(program, samplers);
+}
+
 bool buildFieldProgram(ffglex::ShaderProgram& program, const char* fragmentSource) {
   return program.compile(kFieldVS, fragmentSource);
 }

@@ -48,6 +48,10 @@ class SamplerTable {
 
 // With `program` in use: each sampler of the table pointed at its unit.
 void setSamplerUnits(ffglex::ShaderProgram& program, SamplerTable samplers);
+// The same right after `program` builds, using it for the while (program 0
+// afterwards). A sampler's unit is the program's own state, so its draws need
+// not set it again: the warm-up puts back what it changes.
+void setSamplerUnitsOnce(ffglex::ShaderProgram& program, SamplerTable samplers);
 
 // A texture bound on one unit for the length of a draw. Unbinding selects the
 // unit again first, so several of these can live side by side and each still
