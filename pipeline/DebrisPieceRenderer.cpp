@@ -121,6 +121,10 @@ bool DebrisPieceRenderer::buildPieceProgram(int shapeVariant) {
   return true;
 }
 
+void DebrisPieceRenderer::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad) {
+  warm.draw(compositeProgram, quad, GL_RGBA8, kCompositeSamplers);
+}
+
 static_assert(DebrisPieceRenderer::kAccumulators == 4, "makeTargets attaches four accumulators");
 
 // All four and their framebuffer or none.

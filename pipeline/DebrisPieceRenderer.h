@@ -21,6 +21,7 @@
 #include "pipeline/DebrisMaterialUniforms.h"
 #include "pipeline/DebrisMaterials.h"
 #include "pipeline/MultiTargetFramebuffer.h"
+#include "pipeline/ProgramWarmUp.h"
 
 extern const char kDebrisShadingFS[];  // a piece's look, shared with the loop renderer
 extern const char kDebrisPieceVS[];
@@ -60,6 +61,11 @@ class DebrisPieceRenderer {
   // Draws the pieces into the accumulation targets, then the composite over
   // `hostViewport` of the framebuffer bound on entry. ensure() came first.
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, const std::array<GLint, 4>& hostViewport);
+
+  // One warm-up draw of the composite when it is built. The shadow and piece
+  // programs draw into four targets at once, which the warm-up has no
+  // target for.
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad);
 
   void release();
 

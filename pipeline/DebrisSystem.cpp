@@ -125,6 +125,14 @@ void DebrisSystem::resolveUniforms() {
                           {{render.lastDt, "lastDt"}, {render.aspect, "aspect"}, {render.time, "ptime"}});
 }
 
+void DebrisSystem::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad) {
+  warm.draw(atlasProgram, quad, GL_RGBA8, kAtlasSamplers);
+  if (loopRenderer)
+    warm.draw(renderProgram, quad, GL_RGBA8, kLoopRenderSamplers);
+  else
+    pieces.warmUp(warm, quad);
+}
+
 // All ten or none: a set missing one texture would be read as if it held
 // pieces, so a partial allocation is released and tried again next frame.
 bool DebrisSystem::makeStateTargets() {

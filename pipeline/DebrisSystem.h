@@ -21,6 +21,7 @@
 #include "pipeline/DebrisMaterials.h"
 #include "pipeline/DebrisPieceRenderer.h"
 #include "pipeline/PassCommon.h"
+#include "pipeline/ProgramWarmUp.h"
 
 extern const char kDebrisSimFS[];
 extern const char kDebrisAtlasFS[];
@@ -89,6 +90,13 @@ class DebrisSystem : public PassUnit {
   // build; no build is tried again until release(). ensure() calls it, so
   // nothing is built before the first frame that wants debris.
   bool build();
+  // One warm-up draw (ProgramWarmUp.h) of each built program that draws
+  // into a target of one 8-bit colour: the atlas, and the loop or the
+  // per-piece renderer's composite, whichever draws the pieces. The
+  // simulation writes float state and the per-piece draws write four
+  // targets at once, which the warm-up has no target for. Does nothing
+  // before build().
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad);
 
   // The programs (build()), the shared picture target at `width` x `height`
   // and the state and atlas targets (made once, all pieces dead). A new size
