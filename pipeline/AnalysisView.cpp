@@ -29,28 +29,45 @@ const AnalysisViewSetting& analysisViewAtLoad() {
 }
 
 namespace {
+
 // Forces the read at load rather than at the first instance.
 const AnalysisViewSetting& readAtLoad = analysisViewAtLoad();
+
+// Both fields are half float.
+constexpr GLuint kMaskUnit = 0;
+constexpr GLuint kMotionUnit = 1;
+constexpr PassSampler kViewSamplers[] = {{"maskField", kMaskUnit, GL_RGBA16F},
+                                         {"motionField", kMotionUnit, GL_RGBA16F}};
+
 }  // namespace
 
-bool AnalysisViewPass::ensure() {
-  if (!program.isReady() && !buildFailed && !buildFieldProgram(program, kAnalysisViewFS)) buildFailed = true;
-  return program.isReady();
+bool AnalysisViewPass::build() {
+  if (program.isReady()) return true;
+  if (buildFailed || !buildFieldProgram(program, kAnalysisViewFS)) {
+    buildFailed = true;
+    return false;
+  }
+  setSamplerUnitsOnce(program, kViewSamplers);
+  ffglex::resolveUniforms(program, {{uniforms.quarters, "quarters"}, {uniforms.hasMotion, "hasMotion"}});
+  return true;
+}
+
+void AnalysisViewPass::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad) {
+  warm.draw(program, quad, GL_RGBA8, kViewSamplers);
 }
 
 void AnalysisViewPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs) {
   ffglex::ScopedProgramUse use(program.programId());
-  ScopedUnitTexture mask(0, inputs.maskField);
-  ScopedUnitTexture motion(1, inputs.motionField);
-  program.setInt("maskField", 0);
-  program.setInt("motionField", 1);
-  program.setInt("quarters", inputs.view == AnalysisView::Fields ? 1 : 0);
-  program.setInt("hasMotion", inputs.motionField != 0 ? 1 : 0);
+  ScopedUnitTexture mask(kMaskUnit, inputs.maskField);
+  ScopedUnitTexture motion(kMotionUnit, inputs.motionField);
+  uniforms.quarters.set(inputs.view == AnalysisView::Fields ? 1 : 0);
+  uniforms.hasMotion.set(inputs.motionField != 0 ? 1 : 0);
   quad.draw();
 }
 
 void AnalysisViewPass::release() {
   program.release();
+  uniforms = {};
   buildFailed = false;
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "gl/FullscreenQuad.h"
+#include "gl/ProgramUniforms.h"
 #include "gl/ShaderProgram.h"
 #include "pipeline/PassCommon.h"
+#include "pipeline/ProgramWarmUp.h"
 
 extern const char kAnalysisViewFS[];
 
@@ -40,12 +42,29 @@ class AnalysisViewPass : public PassUnit {
     AnalysisView view = AnalysisView::Mask;
   };
 
-  // False when the program does not build (not retried until release()).
-  bool ensure();
+  // The program, when it is not built yet, with its samplers pointed at their
+  // units and its uniforms found. False when it does not build; no build is
+  // tried again until release().
+  bool build();
+  // What a frame calls before it draws: build().
+  bool ensure() { return build(); }
+  // One warm-up draw of the program (into an 8-bit target, as the host's);
+  // nothing before build().
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad);
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs);
   void release() override;
 
+  bool ready() const { return program.isReady(); }
+  const ffglex::ShaderProgram& viewProgram() const { return program; }
+
+ private:
+  struct Uniforms {
+    ffglex::IntUniform quarters;
+    ffglex::IntUniform hasMotion;
+  };
+
   ffglex::ShaderProgram program{"analysis view"};
+  Uniforms uniforms;
   bool buildFailed = false;
 };
 

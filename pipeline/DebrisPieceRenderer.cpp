@@ -45,19 +45,22 @@ std::string pieceFragmentSource(int shapeVariant) {
                                 "#define PIECE_SHAPE " + std::to_string(shapeVariant) + "\n" + kDebrisShadingFS);
 }
 
-void bindStateUniforms(ffglex::ShaderProgram& program) {
-  program.setInt("s0Tex", kStage0Unit + 0);
-  program.setInt("s1Tex", kStage0Unit + 1);
-  program.setInt("s2Tex", kStage0Unit + 2);
-  program.setInt("s3Tex", kStage0Unit + 3);
-}
+// The effect's picture and the atlas are 8-bit, the state float, the accumulators half float.
+constexpr PassSampler kShadowSamplers[] = {{"s0Tex", kStage0Unit + 0, GL_RGBA32F},
+                                           {"s1Tex", kStage0Unit + 1, GL_RGBA32F},
+                                           {"s2Tex", kStage0Unit + 2, GL_RGBA32F},
+                                           {"s3Tex", kStage0Unit + 3, GL_RGBA32F}};
+constexpr PassSampler kPieceSamplers[] = {
+    {"s0Tex", kStage0Unit + 0, GL_RGBA32F}, {"s1Tex", kStage0Unit + 1, GL_RGBA32F},
+    {"s2Tex", kStage0Unit + 2, GL_RGBA32F}, {"s3Tex", kStage0Unit + 3, GL_RGBA32F},
+    {"fxTex", kPictureUnit, GL_RGBA8},      {"atlasTex", kAtlasUnit, GL_RGBA8}};
+constexpr PassSampler kCompositeSamplers[] = {{"fxTex", kCompositePictureUnit, GL_RGBA8},
+                                              {"frontTex", kCompositeAccumulatorUnit + 0, kAccumulatorFormat},
+                                              {"backTex", kCompositeAccumulatorUnit + 1, kAccumulatorFormat},
+                                              {"glowFrontTex", kCompositeAccumulatorUnit + 2, kAccumulatorFormat},
+                                              {"glowBackTex", kCompositeAccumulatorUnit + 3, kAccumulatorFormat}};
 
 }  // namespace
-
-void setDebrisMaterialUniforms(ffglex::ShaderProgram& program, const DebrisMaterial& material) {
-  for (const DebrisMaterialField& field : debrisMaterialFloats) program.setFloat(field.name, material.*field.value);
-  program.setInt("mShape", material.mShape);
-}
 
 int debrisShapeVariant(int mShape) {
   return mShape >= 0 && mShape < DebrisPieceRenderer::kShapeVariants ? mShape : DebrisPieceRenderer::kShapeVariants - 1;
@@ -79,16 +82,47 @@ bool DebrisPieceRenderer::buildPrograms(int shapeVariant) {
   if (buildFailed) return false;
   ffglex::ShaderProgram& pieces = piecePrograms[static_cast<std::size_t>(shapeVariant)];
   if (shadowProgram.isReady() && compositeProgram.isReady() && pieces.isReady()) return true;
-  if ((shadowProgram.isReady() || shadowProgram.compile(kDebrisShadowVS, kDebrisShadowFS)) &&
-      (compositeProgram.isReady() || buildFieldProgram(compositeProgram, kDebrisCompositeFS)) &&
-      pieces.compile(kDebrisPieceVS, pieceFragmentSource(shapeVariant))) {
-    return true;
-  }
+  if (buildShadowProgram() && buildCompositeProgram() && buildPieceProgram(shapeVariant)) return true;
   shadowProgram.release();
   compositeProgram.release();
   for (ffglex::ShaderProgram& program : piecePrograms) program.release();
   buildFailed = true;
   return false;
+}
+
+bool DebrisPieceRenderer::buildShadowProgram() {
+  if (shadowProgram.isReady()) return true;
+  if (!shadowProgram.compile(kDebrisShadowVS, kDebrisShadowFS)) return false;
+  setSamplerUnitsOnce(shadowProgram, kShadowSamplers);
+  ffglex::resolveUniforms(shadowProgram,
+                          {{shadowUniforms.aspect, "aspect"}, {shadowUniforms.targetSize, "targetSize"}});
+  return true;
+}
+
+bool DebrisPieceRenderer::buildCompositeProgram() {
+  if (compositeProgram.isReady()) return true;
+  if (!buildFieldProgram(compositeProgram, kDebrisCompositeFS)) return false;
+  setSamplerUnitsOnce(compositeProgram, kCompositeSamplers);
+  ffglex::resolveUniforms(compositeProgram, {{compositeUniforms.viewportOrigin, "viewportOrigin"}});
+  return true;
+}
+
+bool DebrisPieceRenderer::buildPieceProgram(int shapeVariant) {
+  ffglex::ShaderProgram& pieces = piecePrograms[static_cast<std::size_t>(shapeVariant)];
+  if (pieces.isReady()) return true;
+  if (!pieces.compile(kDebrisPieceVS, pieceFragmentSource(shapeVariant))) return false;
+  setSamplerUnitsOnce(pieces, kPieceSamplers);
+  PieceUniforms& uniforms = pieceUniforms[static_cast<std::size_t>(shapeVariant)];
+  uniforms.material.resolve(pieces);
+  ffglex::resolveUniforms(pieces, {{uniforms.lastDt, "lastDt"},
+                                   {uniforms.aspect, "aspect"},
+                                   {uniforms.time, "ptime"},
+                                   {uniforms.targetSize, "targetSize"}});
+  return true;
+}
+
+void DebrisPieceRenderer::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad) {
+  warm.draw(compositeProgram, quad, GL_RGBA8, kCompositeSamplers);
 }
 
 static_assert(DebrisPieceRenderer::kAccumulators == 4, "makeTargets attaches four accumulators");
@@ -120,6 +154,9 @@ void DebrisPieceRenderer::release() {
   shadowProgram.release();
   compositeProgram.release();
   for (ffglex::ShaderProgram& program : piecePrograms) program.release();
+  shadowUniforms = {};
+  compositeUniforms = {};
+  pieceUniforms = {};
   buildFailed = false;
   releaseTargets();
   failedWidth = failedHeight = 0;
@@ -156,21 +193,18 @@ void DebrisPieceRenderer::accumulate(ffglex::FullscreenQuad& quad, const Inputs&
   // zero, which every blend leaves as it was), so their order is free.
   {
     ffglex::ScopedProgramUse use(shadowProgram.programId());
-    bindStateUniforms(shadowProgram);
-    shadowProgram.setFloat("aspect", inputs.aspect);
-    shadowProgram.setVec2("targetSize", targetWidth, targetHeight);
+    shadowUniforms.aspect.set(inputs.aspect);
+    shadowUniforms.targetSize.set(targetWidth, targetHeight);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kDebrisPieces);
   }
   ffglex::ShaderProgram& pieces = piecePrograms[static_cast<std::size_t>(shapeVariant)];
   ffglex::ScopedProgramUse use(pieces.programId());
-  bindStateUniforms(pieces);
-  pieces.setInt("fxTex", kPictureUnit);
-  pieces.setInt("atlasTex", kAtlasUnit);
-  pieces.setFloat("lastDt", inputs.lastDt);
-  pieces.setFloat("aspect", inputs.aspect);
-  pieces.setFloat("ptime", inputs.time);
-  pieces.setVec2("targetSize", targetWidth, targetHeight);
-  setDebrisMaterialUniforms(pieces, *inputs.material);
+  const PieceUniforms& uniforms = pieceUniforms[static_cast<std::size_t>(shapeVariant)];
+  uniforms.lastDt.set(inputs.lastDt);
+  uniforms.aspect.set(inputs.aspect);
+  uniforms.time.set(inputs.time);
+  uniforms.targetSize.set(targetWidth, targetHeight);
+  uniforms.material.set(*inputs.material);
   // Instances are drawn in order, and blending follows primitive order: piece
   // i + 1 lies over piece i as in the loop.
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kDebrisPieces);
@@ -185,12 +219,7 @@ void DebrisPieceRenderer::composite(ffglex::FullscreenQuad& quad, const Inputs& 
   ScopedUnitTexture back(kCompositeAccumulatorUnit + 1, accumulators[1].texture());
   ScopedUnitTexture glowFront(kCompositeAccumulatorUnit + 2, accumulators[2].texture());
   ScopedUnitTexture glowBack(kCompositeAccumulatorUnit + 3, accumulators[3].texture());
-  compositeProgram.setInt("fxTex", kCompositePictureUnit);
-  compositeProgram.setInt("frontTex", kCompositeAccumulatorUnit + 0);
-  compositeProgram.setInt("backTex", kCompositeAccumulatorUnit + 1);
-  compositeProgram.setInt("glowFrontTex", kCompositeAccumulatorUnit + 2);
-  compositeProgram.setInt("glowBackTex", kCompositeAccumulatorUnit + 3);
-  compositeProgram.setVec2("viewportOrigin", static_cast<float>(hostViewport[0]), static_cast<float>(hostViewport[1]));
+  compositeUniforms.viewportOrigin.set(static_cast<float>(hostViewport[0]), static_cast<float>(hostViewport[1]));
   quad.draw();
 }
 

@@ -8,17 +8,20 @@
 // by a max. One composite pass then combines them with the effect's picture
 // exactly as the loop renderer ends, into the framebuffer bound on entry.
 //
-// The loop renderer stays the reference (DebrisSystem::loopRenderer) and the
+// The loop renderer stays the reference (DebrisSystem::useLoopRenderer) and the
 // fallback: when a program here fails to build or a target cannot be made,
 // ensure() answers false and the caller draws with the loop.
 #include <array>
 #include <cstddef>
 
 #include "gl/FullscreenQuad.h"
+#include "gl/ProgramUniforms.h"
 #include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
+#include "pipeline/DebrisMaterialUniforms.h"
 #include "pipeline/DebrisMaterials.h"
 #include "pipeline/MultiTargetFramebuffer.h"
+#include "pipeline/ProgramWarmUp.h"
 
 extern const char kDebrisShadingFS[];  // a piece's look, shared with the loop renderer
 extern const char kDebrisPieceVS[];
@@ -28,9 +31,6 @@ extern const char kDebrisShadowFS[];
 extern const char kDebrisCompositeFS[];
 
 namespace pipeline {
-
-// Every float of `material` under its own name, and its shape.
-void setDebrisMaterialUniforms(ffglex::ShaderProgram& program, const DebrisMaterial& material);
 
 // The program variant drawing `mShape`: 0..8, anything else draws as pixels (8).
 int debrisShapeVariant(int mShape);
@@ -62,6 +62,11 @@ class DebrisPieceRenderer {
   // `hostViewport` of the framebuffer bound on entry. ensure() came first.
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, const std::array<GLint, 4>& hostViewport);
 
+  // One warm-up draw of the composite when it is built. The shadow and piece
+  // programs draw into four targets at once, which the warm-up has no
+  // target for.
+  void warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad);
+
   void release();
 
   const ffglex::RenderTarget& accumulator(int i) const { return accumulators[static_cast<std::size_t>(i)]; }
@@ -72,10 +77,31 @@ class DebrisPieceRenderer {
 
  private:
   bool buildPrograms(int shapeVariant);
+  // Each builds its program when it is not built yet, points its samplers at
+  // their units and finds its uniforms.
+  bool buildShadowProgram();
+  bool buildCompositeProgram();
+  bool buildPieceProgram(int shapeVariant);
   bool makeTargets(int width, int height);
   void releaseTargets();
   void accumulate(ffglex::FullscreenQuad& quad, const Inputs& inputs, int shapeVariant);
   void composite(ffglex::FullscreenQuad& quad, const Inputs& inputs, const std::array<GLint, 4>& hostViewport);
+
+  // Uniforms set per draw, found once after each build.
+  struct ShadowUniforms {
+    ffglex::FloatUniform aspect;
+    ffglex::Vec2Uniform targetSize;
+  };
+  struct PieceUniforms {
+    DebrisMaterialUniforms material;
+    ffglex::FloatUniform lastDt;
+    ffglex::FloatUniform aspect;
+    ffglex::FloatUniform time;
+    ffglex::Vec2Uniform targetSize;
+  };
+  struct CompositeUniforms {
+    ffglex::Vec2Uniform viewportOrigin;
+  };
 
   ffglex::ShaderProgram shadowProgram{"debris piece shadows"};
   ffglex::ShaderProgram compositeProgram{"debris composite"};
@@ -85,6 +111,9 @@ class DebrisPieceRenderer {
        ffglex::ShaderProgram{"debris gas puffs"}, ffglex::ShaderProgram{"debris lights"},
        ffglex::ShaderProgram{"debris sparks"}, ffglex::ShaderProgram{"debris dust"},
        ffglex::ShaderProgram{"debris pixels"}}};
+  ShadowUniforms shadowUniforms;
+  CompositeUniforms compositeUniforms;
+  std::array<PieceUniforms, kShapeVariants> pieceUniforms;
   bool buildFailed = false;
 
   std::array<ffglex::RenderTarget, kAccumulators> accumulators;

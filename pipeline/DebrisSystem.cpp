@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gl/ScopedGuards.h"
+#include "pipeline/PassSetUp.h"
 #include "pipeline/ProgramText.h"
 #include "pipeline/TemporalPair.h"
 
@@ -30,10 +31,25 @@ constexpr GLuint kAtlasPreviousUnit = 1;
 constexpr GLuint kAtlasStage0Unit = 2;
 constexpr GLuint kAtlasStage2Unit = 3;
 
-// Texture units of the piece renderer.
+// Texture units of the loop renderer.
 constexpr GLuint kRenderFxUnit = 0;
 constexpr GLuint kRenderAtlasUnit = 1;
 constexpr GLuint kRenderStage0Unit = 2;  // stages 0..3 on units 2..5
+
+// The effect's picture and the atlas are 8-bit, the state float, the fields half float.
+constexpr PassSampler kSimSamplers[] = {
+    {"fxTex", kSimFxUnit, GL_RGBA8},           {"s0Tex", kSimStage0Unit, GL_RGBA32F},
+    {"s1Tex", kSimStage1Unit, GL_RGBA32F},     {"s2Tex", kSimStage2Unit, GL_RGBA32F},
+    {"physTex", kSimPhysUnit, GL_RGBA16F},     {"fieldTex", kSimFieldUnit, GL_RGBA16F},
+    {"motionTex", kSimMotionUnit, GL_RGBA16F}, {"s3Tex", kSimStage3Unit, GL_RGBA32F}};
+constexpr PassSampler kAtlasSamplers[] = {{"fxTex", kAtlasFxUnit, GL_RGBA8},
+                                          {"prevAtlas", kAtlasPreviousUnit, GL_RGBA8},
+                                          {"s0Tex", kAtlasStage0Unit, GL_RGBA32F},
+                                          {"s2Tex", kAtlasStage2Unit, GL_RGBA32F}};
+constexpr PassSampler kLoopRenderSamplers[] = {
+    {"fxTex", kRenderFxUnit, GL_RGBA8},           {"atlasTex", kRenderAtlasUnit, GL_RGBA8},
+    {"s0Tex", kRenderStage0Unit + 0, GL_RGBA32F}, {"s1Tex", kRenderStage0Unit + 1, GL_RGBA32F},
+    {"s2Tex", kRenderStage0Unit + 2, GL_RGBA32F}, {"s3Tex", kRenderStage0Unit + 3, GL_RGBA32F}};
 
 }  // namespace
 
@@ -65,7 +81,7 @@ float DebrisSystem::aspect() const {
 
 bool DebrisSystem::ensure(int pictureWidth, int pictureHeight) {
   if (pictureWidth <= 0 || pictureHeight <= 0) return false;
-  if (!ready() && !buildPrograms()) return false;
+  if (!build()) return false;
   if (!ffglex::acquireShared(fxTarget, pictureWidth, pictureHeight)) return false;
   if (!state[0][0].exists() && !makeStateTargets()) return false;
   width = pictureWidth;
@@ -73,10 +89,20 @@ bool DebrisSystem::ensure(int pictureWidth, int pictureHeight) {
   return true;
 }
 
-bool DebrisSystem::buildPrograms() {
+bool DebrisSystem::build(const PassBuildContext& context) {
+  useLoopRenderer(context.switches.referencePath);
+  return true;
+}
+
+bool DebrisSystem::build() {
+  if (ready()) return true;
   if (buildFailed) return false;
   if (buildFieldProgram(simProgram, sources.simulation) && buildFieldProgram(renderProgram, sources.render) &&
       buildFieldProgram(atlasProgram, sources.atlas)) {
+    setSamplerUnitsOnce(simProgram, kSimSamplers);
+    setSamplerUnitsOnce(renderProgram, kLoopRenderSamplers);
+    setSamplerUnitsOnce(atlasProgram, kAtlasSamplers);
+    resolveUniforms();
     return true;
   }
   simProgram.release();
@@ -84,6 +110,33 @@ bool DebrisSystem::buildPrograms() {
   atlasProgram.release();
   buildFailed = true;
   return false;
+}
+
+void DebrisSystem::resolveUniforms() {
+  SimulationUniforms& sim = simUniforms;
+  sim.material.resolve(simProgram);
+  ffglex::resolveUniforms(simProgram, {{sim.useMotion, "useMotion"},
+                                       {sim.collide, "mCollide"},
+                                       {sim.floor, "mFloor"},
+                                       {sim.dt, "dt"},
+                                       {sim.amount, "amount"},
+                                       {sim.inertia, "inertia"},
+                                       {sim.seed, "seed"},
+                                       {sim.aspect, "aspect"},
+                                       {sim.stage, "stage"}});
+  ffglex::resolveUniforms(atlasProgram, {{atlasUniforms.aspect, "aspect"}});
+  LoopRenderUniforms& render = renderUniforms;
+  render.material.resolve(renderProgram);
+  ffglex::resolveUniforms(renderProgram,
+                          {{render.lastDt, "lastDt"}, {render.aspect, "aspect"}, {render.time, "ptime"}});
+}
+
+void DebrisSystem::warmUp(ProgramWarmUp& warm, ffglex::FullscreenQuad& quad) {
+  warm.draw(atlasProgram, quad, GL_RGBA8, kAtlasSamplers);
+  if (loopRenderer)
+    warm.draw(renderProgram, quad, GL_RGBA8, kLoopRenderSamplers);
+  else
+    pieces.warmUp(warm, quad);
 }
 
 // All ten or none: a set missing one texture would be read as if it held
@@ -140,27 +193,20 @@ void DebrisSystem::simulate(ffglex::FullscreenQuad& quad, const Inputs& inputs) 
   ScopedUnitTexture field(kSimFieldUnit, inputs.maskField);
   ScopedUnitTexture motion(kSimMotionUnit, inputs.useMotion ? inputs.motionField : inputs.maskField);
   ScopedUnitTexture stage3(kSimStage3Unit, state[index][3].texture());
-  simProgram.setInt("fxTex", kSimFxUnit);
-  simProgram.setInt("s0Tex", kSimStage0Unit);
-  simProgram.setInt("s1Tex", kSimStage1Unit);
-  simProgram.setInt("s2Tex", kSimStage2Unit);
-  simProgram.setInt("physTex", kSimPhysUnit);
-  simProgram.setInt("fieldTex", kSimFieldUnit);
-  simProgram.setInt("motionTex", kSimMotionUnit);
-  simProgram.setInt("s3Tex", kSimStage3Unit);
-  simProgram.setFloat("useMotion", inputs.useMotion ? 1.0f : 0.0f);
-  setDebrisMaterialUniforms(simProgram, material);
+  const SimulationUniforms& uniforms = simUniforms;
+  uniforms.useMotion.set(inputs.useMotion ? 1.0f : 0.0f);
+  uniforms.material.set(material);
   // "Collide" scales the material's own collision strength.
-  simProgram.setFloat("mCollide", inputs.collide * material.mCollide);
-  simProgram.setFloat("mFloor", inputs.ground);
-  simProgram.setFloat("dt", inputs.dt);
-  simProgram.setFloat("amount", inputs.amount);
-  simProgram.setFloat("inertia", inputs.inertia);
-  simProgram.setFloat("seed", seed);
-  simProgram.setFloat("aspect", aspect());
+  uniforms.collide.set(inputs.collide * material.mCollide);
+  uniforms.floor.set(inputs.ground);
+  uniforms.dt.set(inputs.dt);
+  uniforms.amount.set(inputs.amount);
+  uniforms.inertia.set(inputs.inertia);
+  uniforms.seed.set(seed);
+  uniforms.aspect.set(aspect());
   for (int stage = 0; stage < kDebrisStages; ++stage) {
     ScopedTargetPass pass(simProgram, state[next][stage]);
-    simProgram.setFloat("stage", static_cast<float>(stage));
+    uniforms.stage.set(static_cast<float>(stage));
     quad.draw();
   }
 }
@@ -173,11 +219,7 @@ void DebrisSystem::buildAtlas(ffglex::FullscreenQuad& quad) {
     ScopedUnitTexture previous(kAtlasPreviousUnit, atlas[index].texture());
     ScopedUnitTexture stage0(kAtlasStage0Unit, state[next][0].texture());
     ScopedUnitTexture stage2(kAtlasStage2Unit, state[next][2].texture());
-    atlasProgram.setInt("fxTex", kAtlasFxUnit);
-    atlasProgram.setInt("prevAtlas", kAtlasPreviousUnit);
-    atlasProgram.setInt("s0Tex", kAtlasStage0Unit);
-    atlasProgram.setInt("s2Tex", kAtlasStage2Unit);
-    atlasProgram.setFloat("aspect", aspect());
+    atlasUniforms.aspect.set(aspect());
     quad.draw();
   }
   index = next;
@@ -186,7 +228,7 @@ void DebrisSystem::buildAtlas(ffglex::FullscreenQuad& quad) {
 void DebrisSystem::drawPieces(ffglex::FullscreenQuad& quad, int row, float lastDt,
                               const std::array<GLint, 4>& hostViewport) {
   const DebrisMaterial& material = debrisMaterials[static_cast<std::size_t>(row)];
-  if (!loopRenderer && pieceRenderer.ensure(hostViewport[2], hostViewport[3], debrisShapeVariant(material.mShape))) {
+  if (!loopRenderer && pieces.ensure(hostViewport[2], hostViewport[3], debrisShapeVariant(material.mShape))) {
     DebrisPieceRenderer::Inputs inputs;
     inputs.picture = fxPicture().texture();
     inputs.atlas = atlas[index].texture();
@@ -195,7 +237,7 @@ void DebrisSystem::drawPieces(ffglex::FullscreenQuad& quad, int row, float lastD
     inputs.lastDt = lastDt;
     inputs.aspect = aspect();
     inputs.time = time;
-    pieceRenderer.draw(quad, inputs, hostViewport);
+    pieces.draw(quad, inputs, hostViewport);
     return;
   }
   drawPiecesWithLoop(quad, material, lastDt, hostViewport);
@@ -211,16 +253,10 @@ void DebrisSystem::drawPiecesWithLoop(ffglex::FullscreenQuad& quad, const Debris
   ScopedUnitTexture stage1(kRenderStage0Unit + 1, state[index][1].texture());
   ScopedUnitTexture stage2(kRenderStage0Unit + 2, state[index][2].texture());
   ScopedUnitTexture stage3(kRenderStage0Unit + 3, state[index][3].texture());
-  renderProgram.setInt("fxTex", kRenderFxUnit);
-  renderProgram.setInt("atlasTex", kRenderAtlasUnit);
-  renderProgram.setInt("s0Tex", kRenderStage0Unit + 0);
-  renderProgram.setInt("s1Tex", kRenderStage0Unit + 1);
-  renderProgram.setInt("s2Tex", kRenderStage0Unit + 2);
-  renderProgram.setInt("s3Tex", kRenderStage0Unit + 3);
-  renderProgram.setFloat("lastDt", lastDt);
-  renderProgram.setFloat("aspect", aspect());
-  renderProgram.setFloat("ptime", time);
-  setDebrisMaterialUniforms(renderProgram, material);
+  renderUniforms.lastDt.set(lastDt);
+  renderUniforms.aspect.set(aspect());
+  renderUniforms.time.set(time);
+  renderUniforms.material.set(material);
   quad.draw();
 }
 
@@ -228,10 +264,13 @@ void DebrisSystem::release() {
   simProgram.release();
   renderProgram.release();
   atlasProgram.release();
+  simUniforms = {};
+  renderUniforms = {};
+  atlasUniforms = {};
   buildFailed = false;
   ffglex::releaseShared(fxTarget);
   releaseStateTargets();
-  pieceRenderer.release();
+  pieces.release();
   index = 0;
   width = height = 0;
 }

@@ -5,7 +5,6 @@ namespace pipeline {
 bool FieldPipeline::build(const FieldSwitches& wanted, const FieldProgramSources& sources,
                           const EffectPassSources& effectPasses) {
   switches = wanted;
-  debris.loopRenderer = wanted.referencePath;
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   maxTextureSize = maxSize;

@@ -76,11 +76,12 @@ TEST_F(DebrisFrameTest, DormantWhileMaterialIsNoneOrTheAmountIsTooSmall) {
     SCOPED_TRACE(testing::Message() << "material " << c.material << ", debris " << c.amount);
     switchDebris(c.material, c.amount);
     for (int frame = 0; frame < 2; ++frame) ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
-    EXPECT_FALSE(debris().simProgram.isReady() || debris().renderProgram.isReady() || debris().atlasProgram.isReady());
-    EXPECT_EQ(debris().fxTarget, nullptr);
+    EXPECT_FALSE(debris().simulationProgram().isReady() || debris().loopRenderProgram().isReady() ||
+                 debris().atlasBuildingProgram().isReady());
+    EXPECT_FALSE(debris().holdsPicture());
     EXPECT_FALSE(debris().newestStage(0).exists());
     EXPECT_FALSE(debris().newestAtlas().exists());
-    EXPECT_EQ(debris().counter, 0);
+    EXPECT_EQ(debris().framesRun(), 0);
     EXPECT_EQ(ffglex::sharedTargetPoolSize(), poolBefore);
     expectGreyEverywhere("dormant");
   }
@@ -92,20 +93,20 @@ TEST_F(DebrisFrameTest, TheFirstActiveFrameMakesThreeProgramsAndTenTargetsWithEv
   EXPECT_TRUE(debris().ready());
   for (int set = 0; set < 2; ++set) {
     for (int stage = 0; stage < pipeline::kDebrisStages; ++stage) {
-      const ffglex::RenderTarget& target = debris().state[set][stage];
+      const ffglex::RenderTarget& target = debris().stateTarget(set, stage);
       EXPECT_EQ(target.getWidth(), 96);
       EXPECT_EQ(target.getHeight(), 1);
       EXPECT_EQ(target.getInternalFormat(), static_cast<GLenum>(GL_RGBA32F));
     }
-    EXPECT_EQ(debris().atlas[set].getWidth(), 384);
-    EXPECT_EQ(debris().atlas[set].getHeight(), 256);
-    EXPECT_EQ(debris().atlas[set].getInternalFormat(), static_cast<GLenum>(GL_RGBA8));
+    EXPECT_EQ(debris().atlasTarget(set).getWidth(), 384);
+    EXPECT_EQ(debris().atlasTarget(set).getHeight(), 256);
+    EXPECT_EQ(debris().atlasTarget(set).getInternalFormat(), static_cast<GLenum>(GL_RGBA8));
   }
   // The picture has the scaled size, never below 16 on a side; the renderer
   // stretches it over the host viewport.
   EXPECT_EQ(debris().fxPicture().getWidth(), kWidth);
   EXPECT_EQ(debris().fxPicture().getHeight(), 16);
-  EXPECT_EQ(debris().counter, 1);
+  EXPECT_EQ(debris().framesRun(), 1);
   for (float life : lives(debristest::readPieces(debris()))) ASSERT_EQ(life, 0.0f);
   // With every piece dead the renderer shows the effect's picture.
   expectGreyEverywhere("first active frame");
@@ -124,8 +125,8 @@ TEST_F(DebrisFrameTest, TheReferencePathDrawsThePiecesWithTheLoop) {
     effect->setParam("Inertia", 0.0f);
     switchDebris(kFragment, 1.0f);
     ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
-    EXPECT_EQ(debris().loopRenderer, reference);
-    EXPECT_EQ(debris().pieceRenderer.accumulator(0).getWidth(), reference ? 0 : kWidth) << "reference " << reference;
+    EXPECT_EQ(debris().drawsWithLoop(), reference);
+    EXPECT_EQ(debris().pieceRenderer().accumulator(0).getWidth(), reference ? 0 : kWidth) << "reference " << reference;
     expectGreyEverywhere(reference ? "reference path" : "fast path");
   }
 }
@@ -158,7 +159,7 @@ TEST_F(DebrisFrameTest, LivingPiecesSurviveASizeChangeAndDieWithTheGLResources) 
 
   effect->ReleaseGL();
   EXPECT_FALSE(debris().ready());
-  EXPECT_EQ(debris().fxTarget, nullptr);
+  EXPECT_FALSE(debris().holdsPicture());
   ASSERT_EQ(effect->SetUpGL(HostViewport{0, 0, kWidth, kHeight}), FF_SUCCESS);
   ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
   for (float life : lives(debristest::readPieces(debris()))) ASSERT_EQ(life, 0.0f);
@@ -169,20 +170,20 @@ TEST_F(DebrisFrameTest, SwitchedOffThePiecesWaitAndSwitchedOnTheyGoOn) {
   ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
   debristest::writePieces(debris(), threeLivingPieces());
   const std::vector<float> placed = lives(debristest::readPieces(debris()));
-  const int counter = debris().counter;
+  const int counter = debris().framesRun();
 
   for (const float material : {0.0f, kFragment}) {
     const float amount = material == 0.0f ? 1.0f : 0.0f;  // "None", then "Debris" 0
     switchDebris(material, amount);
     for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
     EXPECT_EQ(lives(debristest::readPieces(debris())), placed) << "untouched while off";
-    EXPECT_EQ(debris().counter, counter);
+    EXPECT_EQ(debris().framesRun(), counter);
     expectGreyEverywhere("debris off");
   }
 
   switchDebris(kFragment, 1.0f);
   ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
-  EXPECT_EQ(debris().counter, counter + 1);
+  EXPECT_EQ(debris().framesRun(), counter + 1);
   const std::vector<float> goingOn = lives(debristest::readPieces(debris()));
   for (int i = 0; i < 3; ++i) {
     EXPECT_GT(goingOn[i], 0.9f) << "piece " << i;
@@ -191,26 +192,28 @@ TEST_F(DebrisFrameTest, SwitchedOffThePiecesWaitAndSwitchedOnTheyGoOn) {
 }
 
 TEST_F(DebrisFrameTest, AFailedBuildLeavesDebrisOffWithoutRetryUntilTheGLResourcesGo) {
-  debris().sources.simulation = "#version 410 core\nthis is no shader\n";
+  pipeline::DebrisProgramSources broken;
+  broken.simulation = "#version 410 core\nthis is no shader\n";
+  debris().setProgramSources(broken);
   switchDebris(kFragment, 1.0f);
   ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
-  EXPECT_TRUE(debris().buildFailed);
+  EXPECT_TRUE(debris().buildHasFailed());
   EXPECT_FALSE(debris().ready());
-  EXPECT_EQ(debris().fxTarget, nullptr);
+  EXPECT_FALSE(debris().holdsPicture());
   expectGreyEverywhere("after the failed build");
 
   // Mended or not, the text is not tried again while the failure stands.
-  debris().sources = {};
+  debris().setProgramSources({});
   ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
   EXPECT_FALSE(debris().ready());
-  EXPECT_EQ(debris().counter, 0);
+  EXPECT_EQ(debris().framesRun(), 0);
 
   effect->ReleaseGL();
-  EXPECT_FALSE(debris().buildFailed);
+  EXPECT_FALSE(debris().buildHasFailed());
   ASSERT_EQ(effect->SetUpGL(HostViewport{0, 0, kWidth, kHeight}), FF_SUCCESS);
   ASSERT_EQ(renderFrame(*input), FF_SUCCESS);
   EXPECT_TRUE(debris().ready());
-  EXPECT_EQ(debris().counter, 1);
+  EXPECT_EQ(debris().framesRun(), 1);
 }
 
 }  // namespace

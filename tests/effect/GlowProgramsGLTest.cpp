@@ -89,7 +89,7 @@ TEST_F(GlowProgramsGL, AutoDebrisDrawsWithTheLightMaterial) {
   // The pieces were drawn by the program of the light shape alone, holding
   // the Light row's values.
   const pipeline::DebrisMaterial& light = pipeline::debrisMaterials[6];
-  const pipeline::DebrisPieceRenderer& pieces = effect.debris().pieceRenderer;
+  const pipeline::DebrisPieceRenderer& pieces = effect.debris().pieceRenderer();
   const int lightShape = pipeline::debrisShapeVariant(light.mShape);
   for (int shape = 0; shape < pipeline::DebrisPieceRenderer::kShapeVariants; ++shape)
     EXPECT_EQ(pieces.pieceProgram(shape).isReady(), shape == lightShape) << "shape " << shape;

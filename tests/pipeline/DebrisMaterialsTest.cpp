@@ -105,11 +105,11 @@ class DebrisMaterialUniformsTest : public DebrisFixture {
 TEST_F(DebrisMaterialUniformsTest, EveryValueOfTheRowReachesTheProgramsThatUseIt) {
   const float collide = 0.5f;
   for (const bool loop : {false, true}) {
-    debris.loopRenderer = loop;
+    debris.useLoopRenderer(loop);
     for (int row = 0; row < static_cast<int>(debrisMaterials.size()); ++row) {
       const ffglex::ShaderProgram& renderer =
-          loop ? debris.renderProgram
-               : debris.pieceRenderer.pieceProgram(pipeline::debrisShapeVariant(debrisMaterials[row].mShape));
+          loop ? debris.loopRenderProgram()
+               : debris.pieceRenderer().pieceProgram(pipeline::debrisShapeVariant(debrisMaterials[row].mShape));
       pipeline::DebrisSystem::Inputs inputs;
       inputs.row = row;
       inputs.collide = collide;
@@ -123,7 +123,7 @@ TEST_F(DebrisMaterialUniformsTest, EveryValueOfTheRowReachesTheProgramsThatUseIt
         const float expected = field.values[static_cast<std::size_t>(row)];
         int users = 0;
         float value = 0.0f;
-        if (uniformValue(debris.simProgram, field.name, value)) {
+        if (uniformValue(debris.simulationProgram(), field.name, value)) {
           ++users;
           // "Collide" scales the material's collision strength in the simulation.
           EXPECT_FLOAT_EQ(value, std::string(field.name) == "mCollide" ? expected * collide : expected)

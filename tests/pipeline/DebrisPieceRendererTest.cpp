@@ -154,12 +154,12 @@ class DebrisPieceRendererTest : public debristest::DebrisFixture {
   Picture drawWith(bool loop, const ffglex::RenderTarget& out, int row, const std::array<GLint, 4>& viewport,
                    Texel background = {}) {
     clearTo(out, background);
-    debris.loopRenderer = loop;
+    debris.useLoopRenderer(loop);
     {
       ffglex::ScopedFramebufferBinding binding(out.framebufferName(), true);
       debris.drawPieces(quad, row, kFrameDt, viewport);
     }
-    debris.loopRenderer = false;
+    debris.useLoopRenderer(false);
     return read(out);
   }
 
@@ -191,7 +191,7 @@ TEST_P(DebrisPieceRendererRowTest, DrawsThePictureOfTheLoopOverManyFrames) {
   for (int frame = 0; frame < kFrames; ++frame) {
     writePieces(sceneFor(material, static_cast<std::uint32_t>(row * 100 + frame)));
     // Moments that catch twinkling lights and flickering pixels in every phase.
-    debris.time = 0.37f + 0.29f * static_cast<float>(frame);
+    debris.setTimeForTest(0.37f + 0.29f * static_cast<float>(frame));
     const Picture byLoop = drawWith(true, loop, row, viewport);
     const Picture byPieces = drawWith(false, fast, row, viewport);
     fastToLoop.add(byPieces, byLoop);
@@ -239,7 +239,7 @@ TEST_F(DebrisPieceRendererTest, PiecesAtTheEdgesOfAnOutputInsideALargerFramebuff
       pieces.push_back(piece);
     }
     writePieces(pieces);
-    debris.time = 0.5f;
+    debris.setTimeForTest(0.5f);
     const Picture byLoop = drawWith(true, loop, row, viewport, hostColour);
     const Picture byPieces = drawWith(false, fast, row, viewport, hostColour);
     Differences differences;
@@ -286,7 +286,7 @@ TEST_F(DebrisPieceRendererTest, ASteadyFrameMakesNoGLObjectAndAllocatesNothing) 
   writePieces(sceneFor(pipeline::debrisMaterials[7], 11));
   // The first frame makes the targets, the programs and the uniform look-ups.
   drawWith(false, out, 7, viewport);
-  ASSERT_TRUE(debris.pieceRenderer.accumulator(0).exists());
+  ASSERT_TRUE(debris.pieceRenderer().accumulator(0).exists());
   const auto before = liveObjects();
   long allocations = 0;
   {
@@ -341,7 +341,7 @@ TEST_F(DebrisPieceRendererTest, LeavesTheHostsBlendFramebufferAndProgramAsTheyWe
     EXPECT_EQ(viewportAfter[2], kOutputWidth - 5);
     EXPECT_EQ(viewportAfter[3], kOutputHeight - 6);
   }
-  ASSERT_TRUE(debris.pieceRenderer.accumulator(0).exists());
+  ASSERT_TRUE(debris.pieceRenderer().accumulator(0).exists());
   for (GLuint i = 0; i < std::size(host); ++i) {
     SCOPED_TRACE("draw buffer " + std::to_string(i));
     GLint value = 0;
@@ -381,7 +381,7 @@ TEST_F(DebrisPieceRendererTest, TargetsThatCannotBeMadeFallBackToTheLoopWithoutA
   }
   const Picture byFallback = drawWith(false, fallback, 0, tooWide);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_FALSE(debris.pieceRenderer.accumulator(0).exists());
+  EXPECT_FALSE(debris.pieceRenderer().accumulator(0).exists());
   const Picture byLoop = drawWith(true, loop, 0, tooWide);
   Differences differences;
   differences.add(byFallback, byLoop);
@@ -389,7 +389,7 @@ TEST_F(DebrisPieceRendererTest, TargetsThatCannotBeMadeFallBackToTheLoopWithoutA
 
   // At a size that can be made the per-piece renderer takes over again.
   drawWith(false, fallback, 0, {0, 0, kOutputWidth, kOutputHeight});
-  EXPECT_TRUE(debris.pieceRenderer.accumulator(0).exists());
+  EXPECT_TRUE(debris.pieceRenderer().accumulator(0).exists());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -298,7 +298,7 @@ TEST_F(DebrisRendererTest, DigitalPiecesSitOnAGridAsFineAsTheirSize) {
   // A moment at which piece 0 is not flickered out.
   bool found = false;
   for (int step = 0; step < 40 && !found; ++step) {
-    debris.time = (step + 0.5f) * kFlickerStep;
+    debris.setTimeForTest((step + 0.5f) * kFlickerStep);
     found = largestDifference(drawWith({restingPiece(0.305f, 0.51f, kSize)}, kDigital), empty) > 0.5f;
   }
   ASSERT_TRUE(found);
@@ -358,9 +358,9 @@ TEST_F(DebrisRendererTest, DigitalPiecesFlickerOutInAboutOneStepInSix) {
   int hidden = 0;
   for (int step = 0; step < kSteps; ++step) {
     // Early and late within the step: the flicker changes only between steps.
-    debris.time = (step + 0.1f) * kFlickerStep;
+    debris.setTimeForTest((step + 0.1f) * kFlickerStep);
     const Picture early = drawWith(pieces, kDigital);
-    debris.time = (step + 0.9f) * kFlickerStep;
+    debris.setTimeForTest((step + 0.9f) * kFlickerStep);
     const Picture late = drawWith(pieces, kDigital);
     ASSERT_TRUE(validPremultiplied(early));
     EXPECT_EQ(largestDifference(early, late), 0.0f) << "step " << step;
@@ -555,7 +555,7 @@ TEST_F(DebrisRendererTest, EveryShapeDrawsValidPiecesWhereTheyAre) {
     std::vector<float> change(pieces.size(), 0.0f);
     // A few moments, so that a flickering or twinkling piece is caught showing.
     for (int step = 0; step < 4; ++step) {
-      debris.time = (step + 0.5f) * kFlickerStep;
+      debris.setTimeForTest((step + 0.5f) * kFlickerStep);
       const Picture result = drawWith(pieces, row);
       ASSERT_TRUE(validPremultiplied(result));
       // (The contact shadow's tail may leave far less than one step of 8 bits.)

@@ -227,7 +227,7 @@ TEST_F(DebrisSimulationTest, BirthPointsStayVariedAcrossTheCounterCycle) {
   const int watchedPieces[] = {0, 47, 95};
   for (const int firstCounter : {1, 2500, 5000, 7500, 8900}) {
     std::set<std::pair<float, float>> points[std::size(watchedPieces)];
-    debris.counter = firstCounter - 1;
+    debris.setFramesRunForTest(firstCounter - 1);
     for (int frame = 0; frame < kWindow; ++frame) {
       writePieces({});
       const std::vector<Piece> pieces = step(in);
