@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/CommonParameters.h"
@@ -214,9 +215,27 @@ FFResult FXBase::InitEffect() {
   return FF_SUCCESS;
 }
 
-void FXBase::sendEffectUniforms(ffglex::ShaderProgram& program) const {
-  sendDefaultUniforms(program);
-  sendParameterUniforms(program);
+namespace {
+
+// The effect's uniforms as one side program has them.
+class SideProgramUniforms final : public pipeline::EffectUniformBinding {
+ public:
+  explicit SideProgramUniforms(const ffglqs::Plugin& effect) : effect(effect) {}
+  void send() const override { effect.sendEffectUniformsTo(locations); }
+
+  ffglqs::EffectUniformLocations locations;
+
+ private:
+  const ffglqs::Plugin& effect;
+};
+
+}  // namespace
+
+std::unique_ptr<pipeline::EffectUniformBinding> FXBase::bindEffectUniforms(
+    const ffglex::ShaderProgram& program) const {
+  auto binding = std::make_unique<SideProgramUniforms>(*this);
+  resolveEffectUniforms(program, binding->locations);
+  return binding;
 }
 
 const pipeline::MainProgram* FXBase::mainProgramFor(const pipeline::MainVariant& variant) {

@@ -95,7 +95,8 @@ class FXBase : public ffglqs::Effect,
   std::array<FrameParamSlot, pipeline::kFrameParamCount> frameParamSlots{};
 
   // The effect's standard and parameter uniforms, for its pre and state programs and main program variants.
-  void sendEffectUniforms(ffglex::ShaderProgram& program) const override;
+  std::unique_ptr<pipeline::EffectUniformBinding> bindEffectUniforms(
+      const ffglex::ShaderProgram& program) const override;
   // The main program's other variants, built on first use.
   const pipeline::MainProgram* mainProgramFor(const pipeline::MainVariant& variant) override;
   auto ComposeVariant() const {

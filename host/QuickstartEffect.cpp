@@ -21,11 +21,15 @@ FFResult Effect::RenderFrame(const FrameInput& frameInput) {
   ffglex::ScopedProgramUse programUse(mainProgram.programId());
   ffglex::ScopedTextureUnit unit(0);
   ffglex::Scoped2DTextureBinding texture(input.handle);
-  mainProgram.setInt("inputTexture", 0);
-  mainProgram.setVec2("maxUV", static_cast<float>(input.width) / static_cast<float>(input.hardwareWidth),
-                      static_cast<float>(input.height) / static_cast<float>(input.hardwareHeight));
+  inputTexture.set(0);
+  maxUV.set(static_cast<float>(input.width) / static_cast<float>(input.hardwareWidth),
+            static_cast<float>(input.height) / static_cast<float>(input.hardwareHeight));
   quad.draw();
   return FF_SUCCESS;
+}
+
+void Effect::FindMainProgramUniforms() {
+  ffglex::resolveUniforms(mainProgram, {{inputTexture, "inputTexture"}, {maxUV, "maxUV"}});
 }
 
 }  // namespace ffglqs

@@ -12,6 +12,13 @@ class Effect : public Plugin {
 
   // GL current, the host's framebuffer bound, main program in use. ProcessFrame, after UpdateFrame.
   FFResult RenderFrame(const FrameInput& frameInput) override;
+
+ protected:
+  void FindMainProgramUniforms() override;
+
+ private:
+  ffglex::IntUniform inputTexture;
+  ffglex::Vec2Uniform maxUV;
 };
 
 }  // namespace ffglqs

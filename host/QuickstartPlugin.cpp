@@ -169,6 +169,7 @@ FFResult Plugin::SetUpGL(const HostViewport& newViewport) {
   const std::string fragmentSource = ComposeMainFragmentSource();
   const bool built = mainProgram.compile(vertexText, fragmentSource);
   resolveEffectUniforms(mainProgram, mainProgramUniforms);
+  FindMainProgramUniforms();
   if (!built || !quad.create() || InitEffect() == FF_FAIL) {
     ReleaseGL();
     return FF_FAIL;
@@ -180,6 +181,7 @@ FFResult Plugin::SetUpGL(const HostViewport& newViewport) {
 FFResult Plugin::ReleaseGL() {
   mainProgram.release();
   resolveEffectUniforms(mainProgram, mainProgramUniforms);
+  FindMainProgramUniforms();
   quad.release();
   CleanEffect();
   return FF_SUCCESS;

@@ -57,6 +57,10 @@ class Plugin : public CFFGLPlugin {
   virtual FFResult RenderFrame(const FrameInput& frameInput);
   // GL current. ReleaseGL, after the main program and the quad are released; may run twice.
   virtual void CleanEffect();
+  // GL current. After each build and each release of the main program: a
+  // layer that sets uniforms of its own finds them here (all inactive when
+  // the program is not built).
+  virtual void FindMainProgramUniforms() {}
 
   // The first parameter whose name is exactly `name`, or an empty owner.
   std::shared_ptr<Param> FindParam(std::string_view name) const;

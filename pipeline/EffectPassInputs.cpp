@@ -22,6 +22,8 @@ constexpr PassSampler kEffectMotionSampler[] = {{"motionField", kEffectMotionFie
 }  // namespace
 
 void EffectPassUniforms::resolve(ffglex::ShaderProgram& program, bool motionField) {
+  effect.reset();
+  effectSource = nullptr;
   setSamplerUnitsOnce(program, kEffectPassSamplers);
   if (motionField) setSamplerUnitsOnce(program, kEffectMotionSampler);
   ffglex::resolveUniforms(program, {{resolution, "resolution"},
@@ -30,8 +32,12 @@ void EffectPassUniforms::resolve(ffglex::ShaderProgram& program, bool motionFiel
                                     {beatClock, "beatClock"}});
 }
 
-void EffectPassUniforms::set(ffglex::ShaderProgram& program, const EffectPassInputs& inputs, Vec2 size) const {
-  if (inputs.uniforms) inputs.uniforms->sendEffectUniforms(program);
+void EffectPassUniforms::set(const ffglex::ShaderProgram& program, const EffectPassInputs& inputs, Vec2 size) {
+  if (inputs.uniforms && (!effect || effectSource != inputs.uniforms)) {
+    effect = inputs.uniforms->bindEffectUniforms(program);
+    effectSource = inputs.uniforms;
+  }
+  if (inputs.uniforms && effect) effect->send();
   // After the effect's own "resolution", which is the host viewport's.
   resolution.set(size.x, size.y);
   maxUV.set(inputs.maxUV.x, inputs.maxUV.y);

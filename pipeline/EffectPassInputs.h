@@ -2,6 +2,7 @@
 // What the effect's own side programs (pre-pass and state passes) read
 // besides their own targets: the input and the analysis fields on the main
 // pass's texture units, and the effect's standard and parameter uniforms.
+#include <memory>
 #include <optional>
 
 #include "gl/ProgramUniforms.h"
@@ -9,12 +10,20 @@
 
 namespace pipeline {
 
-// Uploads the effect's standard frame uniforms and its parameter uniforms
-// into a program that is in use (the effect owns both).
+// The effect's standard frame uniforms and its parameter uniforms, found in
+// one side program: `send`, with that program in use, uploads this frame's.
+class EffectUniformBinding {
+ public:
+  virtual ~EffectUniformBinding() = default;
+  virtual void send() const = 0;
+};
+
+// The effect owns both kinds of uniform; a side program finds them once
+// after it links and keeps the binding.
 class EffectUniformSource {
  public:
   virtual ~EffectUniformSource() = default;
-  virtual void sendEffectUniforms(ffglex::ShaderProgram& program) const = 0;
+  virtual std::unique_ptr<EffectUniformBinding> bindEffectUniforms(const ffglex::ShaderProgram& program) const = 0;
 };
 
 struct EffectPassInputs {
@@ -56,10 +65,14 @@ class EffectPassUniforms {
   // (the motion field's only for an effect that has one) and the handles found.
   void resolve(ffglex::ShaderProgram& program, bool motionField);
   // With `program` in use: the effect's uniforms, then the framework's, with
-  // `resolution` set to `size`, the size the pass stands for.
-  void set(ffglex::ShaderProgram& program, const EffectPassInputs& inputs, Vec2 size) const;
+  // `resolution` set to `size`, the size the pass stands for. The effect's
+  // are found on the first frame that brings them, and again when another
+  // effect source comes or the program was built again.
+  void set(const ffglex::ShaderProgram& program, const EffectPassInputs& inputs, Vec2 size);
 
  private:
+  std::unique_ptr<EffectUniformBinding> effect;
+  const EffectUniformSource* effectSource = nullptr;  // whose uniforms `effect` holds
   ffglex::Vec2Uniform resolution;
   ffglex::Vec2Uniform maxUV;
   ffglex::Vec2Uniform fieldTexel;
