@@ -41,7 +41,7 @@ bool FieldPipeline::ensureFieldTargets(int width, int height) {
   }
   if (resized) {
     // The spring's clock starts again with its history.
-    lastTime = -1.0;
+    clocks.lastTime = -1.0;
     fieldWidth = width;
     fieldHeight = height;
   }

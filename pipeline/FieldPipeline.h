@@ -21,6 +21,21 @@
 
 namespace pipeline {
 
+// What one frame leaves for the next.
+struct FrameClocks {
+  // The frame interval from the host clock; lastTime < 0 means no previous
+  // frame. Written by the "fields" group once the motion field is drawn; read
+  // by that frame's physics and debris, and by the next frame's "stab" (blend
+  // floor, reveal decay) and motion field (its decay), which run before this
+  // frame's interval is known. A new field size starts the clock again.
+  float frameDt = 1.0f / 60.0f;
+  double lastTime = -1.0;
+  // The bar clock: counts bar wraps so that the beat clock keeps rising.
+  // Written and read at the start of each frame (advanceBarClock).
+  float barCount = 0.0f;
+  float lastBarPhase = 0.0f;
+};
+
 struct FieldPipeline {
   // The programs the switches ask for, pass by pass in the order of
   // passes(), stopping at the first that fails to build. The reveal history,
@@ -41,8 +56,8 @@ struct FieldPipeline {
   // Every pass unit, in the order their programs are built: the framework's
   // long-standing order, which says which programs exist when one fails.
   std::array<PassUnit*, 12> passes() {
-    return {&maskPass,    &motionPass, &statePass,  &prePass,  &echoPass, &physicsPass,
-            &stabPass,    &inertiaPass, &revealPass, &blitPass, &debris,   &analysisViewPass};
+    return {&maskPass, &motionPass,  &statePass,  &prePass,  &echoPass, &physicsPass,
+            &stabPass, &inertiaPass, &revealPass, &blitPass, &debris,   &analysisViewPass};
   }
 
   FieldSwitches switches;
@@ -68,12 +83,7 @@ struct FieldPipeline {
   int fieldWidth = 0;
   int fieldHeight = 0;
 
-  // Frame interval from the host clock; lastTime < 0 means no previous frame.
-  float frameDt = 1.0f / 60.0f;
-  double lastTime = -1.0;
-  // Bar clock: counts bar wraps so the beat clock keeps rising.
-  float barCount = 0.0f;
-  float lastBarPhase = 0.0f;
+  FrameClocks clocks;
 
   // This instance's performance log; idle while the log is switched off.
   diagnostics::PerfMonitor perf;

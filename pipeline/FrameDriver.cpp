@@ -22,6 +22,51 @@ namespace {
 // did not say (no programs built yet).
 constexpr int kFallbackMaxTextureSize = 1 << 14;
 
+// Where the main pass draws: the host's framebuffer, the scaled picture the
+// blit then stretches, or the picture the debris group composites.
+enum class MainTarget { Host, Scaled, Debris };
+
+// What the groups of one frame hand to each other. Each entry says who writes
+// it and who reads it; nothing else writes it, and none of it outlives the frame.
+struct FrameState {
+  // Set-up (readInput): the host's input picture and its texture.
+  const HostTexture* input = nullptr;
+  GLuint hostInput = 0;
+  // Set-up writes the host's texture; "stab" the stabilised picture when it
+  // draws the full layout. Read by "hist", "pre", "state" and "main".
+  GLuint currentInput = 0;
+  // Set-up writes the host's texture; "stab" the stabilised picture, in the
+  // compact layout of fieldInputCompactOf when that is not 0 x 0. Read by
+  // "fields" (the mask and motion fields) only.
+  GLuint fieldInput = 0;
+  Size fieldInputCompactOf;
+  // Set-up: the visible part of the input texture; read by every pass that
+  // samples the input.
+  Vec2 maxUV;
+  // Set-up: the analysis fields' size and texel; read by "stab" (compact
+  // layout), "fields" and the effect's passes.
+  Size fieldSize;
+  Vec2 fieldTexel;
+  // Set-up: the host's viewport, put back after every group that draws elsewhere.
+  std::array<GLint, 4> hostViewport = {0, 0, 0, 0};
+  // "stab": the edge blend floor (from the previous frame's interval); read
+  // by "fields" for the mask's smoothing.
+  float amin = 1.0f;
+  // Set-up (decideRenderScale): the render scale, the scaled output and
+  // whether it is big; read by "fields" (inertia), "pre", "main" and "blit".
+  float scale = 1.0f;
+  Size scaled;
+  bool big = false;
+  // Set-up (advanceBarClock): one value for every pass that reads the bar clock.
+  float beatClock = 0.0f;
+  // Set-up (decideDebris): the material chosen and whether the parameters
+  // want debris; read by "fields" (the motion field) and "main" (its target).
+  int materialOption = 0;
+  bool debrisOn = false;  // the main group may still find it cannot run
+  // "main": where the main pass drew; read by "blit" and "debris".
+  MainTarget mainTarget = MainTarget::Host;
+};
+
 class FrameDriver {
  public:
   FrameDriver(FieldPipeline& fields, const FrameContext& context)
@@ -31,7 +76,7 @@ class FrameDriver {
     if (!readInput()) return false;
     // A layer with no area shows nothing: there is nothing to analyse or draw.
     if (context.viewport.width == 0 || context.viewport.height == 0) return true;
-    glGetIntegerv(GL_VIEWPORT, hostViewport.data());
+    glGetIntegerv(GL_VIEWPORT, frame.hostViewport.data());
     if (!ensureFieldSet()) return false;
     fields.perf.frameBegin();
     decideRenderScale();
@@ -39,7 +84,7 @@ class FrameDriver {
     advanceBarClock();
     runGroups();
     restoreHostViewport();
-    fields.perf.frameEnd(hostViewport[2], hostViewport[3], scale, context.pluginName);
+    fields.perf.frameEnd(frame.hostViewport[2], frame.hostViewport[3], frame.scale, context.pluginName);
     return true;
   }
 
@@ -72,8 +117,6 @@ class FrameDriver {
   }
 
  private:
-  enum class MainTarget { Host, Scaled, Debris };
-
   // --- Frame set-up ---------------------------------------------------------
 
   int maxTextureSize() const { return fields.maxTextureSize > 0 ? fields.maxTextureSize : kFallbackMaxTextureSize; }
@@ -81,41 +124,42 @@ class FrameDriver {
   bool readInput() {
     const FrameInput& frameInput = *context.frameInput;
     if (frameInput.inputCount == 0 || !frameInput.inputTextures || !frameInput.inputTextures[0]) return false;
-    input = frameInput.inputTextures[0];
+    frame.input = frameInput.inputTextures[0];
     // maxUV divides by the allocated size: a texture without one is no picture.
-    if (input->hardwareWidth == 0 || input->hardwareHeight == 0) return false;
-    hostInput = input->handle;
-    currentInput = hostInput;
-    fieldInput = hostInput;
-    maxUV = {static_cast<float>(input->width) / static_cast<float>(input->hardwareWidth),
-             static_cast<float>(input->height) / static_cast<float>(input->hardwareHeight)};
+    if (frame.input->hardwareWidth == 0 || frame.input->hardwareHeight == 0) return false;
+    frame.hostInput = frame.input->handle;
+    frame.currentInput = frame.hostInput;
+    frame.fieldInput = frame.hostInput;
+    frame.maxUV = {static_cast<float>(frame.input->width) / static_cast<float>(frame.input->hardwareWidth),
+                   static_cast<float>(frame.input->height) / static_cast<float>(frame.input->hardwareHeight)};
     // The fields follow the plug-in viewport, not the input picture.
-    fieldSize = fieldSizeFor(context.viewport.width, context.viewport.height, maxTextureSize());
-    fieldTexel = {1.0f / static_cast<float>(fieldSize.width), 1.0f / static_cast<float>(fieldSize.height)};
+    frame.fieldSize = fieldSizeFor(context.viewport.width, context.viewport.height, maxTextureSize());
+    frame.fieldTexel = {1.0f / static_cast<float>(frame.fieldSize.width),
+                        1.0f / static_cast<float>(frame.fieldSize.height)};
     return true;
   }
 
   // Every analysis field at the field size (made at instance creation for the
   // viewport given then, anew after a resize).
-  bool ensureFieldSet() { return fields.ensureFieldTargets(fieldSize.width, fieldSize.height); }
+  bool ensureFieldSet() { return fields.ensureFieldTargets(frame.fieldSize.width, frame.fieldSize.height); }
 
   void decideRenderScale() {
-    scale = renderScale(params.renderScale, hostViewport[2], hostViewport[3]);
-    scaled = scaledSize(hostViewport[2], hostViewport[3], scale);
-    big = bigOutput(fields.switches.genericInertia, scaled);
+    frame.scale = renderScale(params.renderScale, frame.hostViewport[2], frame.hostViewport[3]);
+    frame.scaled = scaledSize(frame.hostViewport[2], frame.hostViewport[3], frame.scale);
+    frame.big = bigOutput(fields.switches.genericInertia, frame.scaled);
   }
 
   // One decision for the frame: the motion field and the main group both follow it.
   void decideDebris() {
-    materialOption = debrisMaterialOption(params.material);
-    debrisOn = debrisWanted(materialOption, params.debris);
+    frame.materialOption = debrisMaterialOption(params.material);
+    frame.debrisOn = debrisWanted(frame.materialOption, params.debris);
   }
 
   void advanceBarClock() {
-    BarClock clock{fields.barCount, fields.lastBarPhase};
-    beatClock = pipeline::advanceBarClock(clock, context.barPhase);
-    fields.barCount = clock.barCount;
-    fields.lastBarPhase = clock.lastBarPhase;
+    BarClock clock{fields.clocks.barCount, fields.clocks.lastBarPhase};
+    frame.beatClock = pipeline::advanceBarClock(clock, context.barPhase);
+    fields.clocks.barCount = clock.barCount;
+    fields.clocks.lastBarPhase = clock.lastBarPhase;
   }
 
   // --- "stab": edge stabilisation of the input and the reveal history --------
@@ -125,7 +169,7 @@ class FrameDriver {
     RevealHistoryPass& reveal = fields.revealPass;
     // Uses the previous frame's interval: this frame's is known only after
     // the motion pass.
-    amin = blendFloor(params.edgeSmooth, fields.frameDt);
+    frame.amin = blendFloor(params.edgeSmooth, fields.clocks.frameDt);
     const bool revealOn = fields.switches.motionReveal && params.motionMode > 0.5f && params.motion > 0.001f;
     const bool person = params.scope >= 0.5f;
     const bool smoothOn = person && params.edgeSmooth > 0.001f;
@@ -134,30 +178,30 @@ class FrameDriver {
     if (!stab.isActive()) return;
 
     const Size stabSize = stabilisedSize();
-    const bool texelForTexel = static_cast<std::uint32_t>(stabSize.width) == input->hardwareWidth &&
-                               static_cast<std::uint32_t>(stabSize.height) == input->hardwareHeight;
+    const bool texelForTexel = static_cast<std::uint32_t>(stabSize.width) == frame.input->hardwareWidth &&
+                               static_cast<std::uint32_t>(stabSize.height) == frame.input->hardwareHeight;
     if (!revealOn && texelForTexel && compactStabUsable(stabSize)) {
       // Only the mask and motion fields read it; every other reader would
       // find the host's picture, and none reads it this frame.
-      fieldInput = stab.drawCompact(quad, {hostInput, amin, fieldTexel, maxUV, stabSize});
-      fieldInputCompactOf = stabSize;
+      frame.fieldInput = stab.drawCompact(quad, {frame.hostInput, frame.amin, frame.fieldTexel, frame.maxUV, stabSize});
+      frame.fieldInputCompactOf = stabSize;
       return;
     }
     if (!stab.ensure(stabSize.width, stabSize.height)) return;
     const bool historyRuns = revealOn && reveal.ensure(stabSize.width, stabSize.height);
-    const StabilisationPass::Stabilised stabilised = stab.draw(quad, {hostInput, amin, texelForTexel});
-    currentInput = stabilised.newest;
-    fieldInput = currentInput;
+    const StabilisationPass::Stabilised stabilised = stab.draw(quad, {frame.hostInput, frame.amin, texelForTexel});
+    frame.currentInput = stabilised.newest;
+    frame.fieldInput = frame.currentInput;
     if (historyRuns) {
       reveal.draw(quad, {stabilised.newest, stabilised.previous, 0.14f - 0.11f * params.revealSens,
-                         decayPerFrame(params.revealDecay, fields.frameDt), stabilised.warmingUp});
+                         decayPerFrame(params.revealDecay, fields.clocks.frameDt), stabilised.warmingUp});
     }
   }
 
   // The compact layout when the mask and motion fields are the stabilised
   // picture's only readers this frame and the layout is clearly smaller.
   bool compactStabUsable(Size stabSize) {
-    if (!compactStabPays(fieldSize, stabSize, maxTextureSize())) return false;
+    if (!compactStabPays(frame.fieldSize, stabSize, maxTextureSize())) return false;
     const FieldSwitches& switches = fields.switches;
     if (switches.analysisView != AnalysisView::None) return false;
     if (switches.echo.count > 0 || switches.pre.on || switches.state.on) return false;
@@ -165,7 +209,7 @@ class FrameDriver {
     if (mainProgramForFrame().uniforms().fields[kInputRow].isActive()) return false;
     // The motion field takes its taps where the mask does.
     if (motionFieldRead() && !fields.motionPass.ensureCompactProgram()) return false;
-    return fields.stabPass.ensureCompact(fieldSize) && fields.maskPass.ensureCompactProgram();
+    return fields.stabPass.ensureCompact(frame.fieldSize) && fields.maskPass.ensureCompactProgram();
   }
 
   // The stabilised input keeps the input's hardware layout (so every later
@@ -174,11 +218,11 @@ class FrameDriver {
   // largest texture.
   Size stabilisedSize() const {
     const auto limit = static_cast<std::uint32_t>(maxTextureSize());
-    Size size{static_cast<int>(std::min(input->hardwareWidth, limit)),
-              static_cast<int>(std::min(input->hardwareHeight, limit))};
-    if (isScaledDown(scale)) {
-      size.width = std::min(size.width, scaled.width);
-      size.height = std::min(size.height, scaled.height);
+    Size size{static_cast<int>(std::min(frame.input->hardwareWidth, limit)),
+              static_cast<int>(std::min(frame.input->hardwareHeight, limit))};
+    if (isScaledDown(frame.scale)) {
+      size.width = std::min(size.width, frame.scaled.width);
+      size.height = std::min(size.height, frame.scaled.height);
     }
     return size;
   }
@@ -186,24 +230,28 @@ class FrameDriver {
   // --- "fields": mask, motion, physics and inertia fields ---------------------
 
   void runFieldsGroup() {
-    fields.maskPass.draw(
-        quad, {fieldInput, maxUV, fieldTexel, maskMode(), params.lumaKey, params.edgeSmooth > 0.001f ? amin : 1.0f},
-        fieldInputCompactOf);
+    fields.maskPass.draw(quad,
+                         {frame.fieldInput, frame.maxUV, frame.fieldTexel, maskMode(), params.lumaKey,
+                          params.edgeSmooth > 0.001f ? frame.amin : 1.0f},
+                         frame.fieldInputCompactOf);
     // Only an effect with the motion block has a field to switch off.
     const bool motionRead = motionFieldRead();
     if (fields.switches.motionField) fields.motionPass.setActive(motionRead);
     if (motionRead) {
-      fields.motionPass.draw(
-          quad, {fieldInput, maxUV, fieldTexel, params.motionSens, decayPerFrame(params.motionDecay, fields.frameDt)},
-          fieldInputCompactOf);
+      fields.motionPass.draw(quad,
+                             {frame.fieldInput, frame.maxUV, frame.fieldTexel, params.motionSens,
+                              decayPerFrame(params.motionDecay, fields.clocks.frameDt)},
+                             frame.fieldInputCompactOf);
     }
-    const FrameInterval interval = nextFrameInterval(context.hostTime, fields.lastTime);
-    fields.frameDt = interval.dt;
-    fields.lastTime = interval.lastTime;
-    fields.physicsPass.draw(quad, {fields.maskPass.maskField(), fieldTexel, fields.frameDt, params.inertia});
-    if (big && params.inertia > 0.0f && fields.inertiaPass.ready()) {
+    const FrameInterval interval = nextFrameInterval(context.hostTime, fields.clocks.lastTime);
+    fields.clocks.frameDt = interval.dt;
+    fields.clocks.lastTime = interval.lastTime;
+    fields.physicsPass.draw(quad,
+                            {fields.maskPass.maskField(), frame.fieldTexel, fields.clocks.frameDt, params.inertia});
+    if (frame.big && params.inertia > 0.0f && fields.inertiaPass.ready()) {
       // Keeps the low-pass disc round on screen.
-      const float aspYX = static_cast<float>(hostViewport[3]) / static_cast<float>(std::max(1, hostViewport[2]));
+      const float aspYX =
+          static_cast<float>(frame.hostViewport[3]) / static_cast<float>(std::max(1, frame.hostViewport[2]));
       fields.inertiaPass.draw(quad, {fields.physicsPass.physField(), aspYX});
     }
     restoreHostViewport();
@@ -216,7 +264,7 @@ class FrameDriver {
   // a material is chosen. On every frame it would cost 4 to 8 % of a frame
   // on a software rasteriser.
   bool motionFieldRead() const {
-    return fields.switches.motionField && (fields.switches.effectReadsMotion || materialOption != 0 ||
+    return fields.switches.motionField && (fields.switches.effectReadsMotion || frame.materialOption != 0 ||
                                            fields.switches.analysisView == AnalysisView::Fields);
   }
 
@@ -230,9 +278,10 @@ class FrameDriver {
     const EchoSettings& settings = fields.switches.echo;
     if (settings.count <= 0) return;
     EchoHistoryPass& echo = fields.echoPass;
-    const Size size = viewportFractionSize(hostViewport[2], hostViewport[3], settings.scale);
+    const Size size = viewportFractionSize(frame.hostViewport[2], frame.hostViewport[3], settings.scale);
     if (!echo.ensure(size.width, size.height, settings.count)) return;
-    echo.capture(quad, {currentInput, maxUV, context.hostTime, echoCaptureInterval(params.echoDelay, settings.delay)});
+    echo.capture(quad, {frame.currentInput, frame.maxUV, context.hostTime,
+                        echoCaptureInterval(params.echoDelay, settings.delay)});
     restoreHostViewport();
   }
 
@@ -242,8 +291,8 @@ class FrameDriver {
     if (!settings.on) return;
     PrePass& pre = fields.prePass;
     const GLenum format = settings.size.fixedWidth > 0 ? GL_RGBA32F : GL_RGBA16F;
-    if (!pre.ensure(preSize(scaled, settings.size), format)) return;
-    pre.draw(quad, effectPassInputs(), scaled);
+    if (!pre.ensure(preSize(frame.scaled, settings.size), format)) return;
+    pre.draw(quad, effectPassInputs(), frame.scaled);
     restoreHostViewport();
   }
 
@@ -252,7 +301,7 @@ class FrameDriver {
     const StateSettings& settings = fields.switches.state;
     if (!settings.on) return;
     StatePass& state = fields.statePass;
-    const Size size = viewportFractionSize(hostViewport[2], hostViewport[3], settings.scale);
+    const Size size = viewportFractionSize(frame.hostViewport[2], frame.hostViewport[3], settings.scale);
     if (!state.ensure(size.width, size.height, context.hostTime)) return;
     StatePass::Inputs inputs;
     inputs.effect = effectPassInputs();
@@ -260,7 +309,7 @@ class FrameDriver {
       inputs.preTex = fields.prePass.preTex();
       inputs.preTexel = fields.prePass.texel();
     }
-    inputs.viewport = {static_cast<float>(hostViewport[2]), static_cast<float>(hostViewport[3])};
+    inputs.viewport = {static_cast<float>(frame.hostViewport[2]), static_cast<float>(frame.hostViewport[3])};
     inputs.iterations = settings.iterations;
     state.draw(quad, inputs);
     restoreHostViewport();
@@ -268,13 +317,13 @@ class FrameDriver {
 
   EffectPassInputs effectPassInputs() const {
     EffectPassInputs inputs;
-    inputs.input = currentInput;
+    inputs.input = frame.currentInput;
     inputs.maskField = fields.maskPass.maskField();
     inputs.motionField = fields.switches.motionField ? fields.motionPass.motionField() : 0;
     inputs.physField = fields.physicsPass.physField();
-    inputs.maxUV = maxUV;
-    inputs.fieldTexel = fieldTexel;
-    inputs.beatClock = beatClock;
+    inputs.maxUV = frame.maxUV;
+    inputs.fieldTexel = frame.fieldTexel;
+    inputs.beatClock = frame.beatClock;
     inputs.uniforms = context.effectUniforms;
     return inputs;
   }
@@ -293,22 +342,23 @@ class FrameDriver {
   // Debris takes the effect's picture into its own target at the scaled
   // size; the piece renderer then writes the host framebuffer.
   void chooseMainTarget() {
-    mainTarget = MainTarget::Host;
-    if (debrisOn && fields.debris.ensure(scaled.width, scaled.height)) {
-      mainTarget = MainTarget::Debris;
+    frame.mainTarget = MainTarget::Host;
+    if (frame.debrisOn && fields.debris.ensure(frame.scaled.width, frame.scaled.height)) {
+      frame.mainTarget = MainTarget::Debris;
       return;
     }
-    if (!isScaledDown(scale) || scaled.width > maxTextureSize() || scaled.height > maxTextureSize()) return;
-    if (fields.blitPass.ensure(scaled.width, scaled.height)) mainTarget = MainTarget::Scaled;
+    if (!isScaledDown(frame.scale) || frame.scaled.width > maxTextureSize() || frame.scaled.height > maxTextureSize())
+      return;
+    if (fields.blitPass.ensure(frame.scaled.width, frame.scaled.height)) frame.mainTarget = MainTarget::Scaled;
   }
 
   const ffglex::RenderTarget& ownTargetPicture() const {
-    return mainTarget == MainTarget::Debris ? fields.debris.fxPicture() : fields.blitPass.target();
+    return frame.mainTarget == MainTarget::Debris ? fields.debris.fxPicture() : fields.blitPass.target();
   }
 
   void drawMainPass() {
     std::optional<ffglex::ScopedFramebufferBinding> ownTarget;
-    if (mainTarget != MainTarget::Host) {
+    if (frame.mainTarget != MainTarget::Host) {
       const ffglex::RenderTarget& target = ownTargetPicture();
       clearToTransparent(target);
       ownTarget.emplace(target.framebufferName());
@@ -352,11 +402,11 @@ class FrameDriver {
   using MainFieldTextures = std::array<GLuint, kMainFieldRowCount>;
   MainFieldTextures mainFieldTextures() const {
     MainFieldTextures textures{};
-    textures[kInputRow] = currentInput;
+    textures[kInputRow] = frame.currentInput;
     textures[kMaskFieldRow] = fields.maskPass.maskField();
     if (fields.switches.motionField) textures[kMotionFieldRow] = fields.motionPass.motionField();
     textures[kPhysFieldRow] = fields.physicsPass.physField();
-    if (fields.switches.genericInertia && big) textures[kInertiaFieldRow] = fields.inertiaPass.inertiaField();
+    if (fields.switches.genericInertia && frame.big) textures[kInertiaFieldRow] = fields.inertiaPass.inertiaField();
     if (revealFieldReady()) textures[kRevealFieldRow] = fields.revealPass.revealField();
     return textures;
   }
@@ -367,7 +417,7 @@ class FrameDriver {
     MainVariant variant = kGeneralMainVariant;
     if (!fields.switches.referencePath) {
       variant = chooseMainVariant(
-          params, {fields.switches.genericInertia, fields.switches.motionReveal, big, revealFieldReady()});
+          params, {fields.switches.genericInertia, fields.switches.motionReveal, frame.big, revealFieldReady()});
     }
     if (variant == context.mainProgramVariant || !context.mainPrograms) return *context.mainProgram;
     const MainProgram* program = context.mainPrograms->mainProgramFor(variant);
@@ -381,14 +431,14 @@ class FrameDriver {
     for (std::size_t row = 0; row < kMainFieldRowCount; ++row) {
       if (fieldTextures[row] != 0) uniforms.fields[row].set(static_cast<int>(kMainFieldSamplers[row].unit));
     }
-    uniforms.maxUV.set(maxUV.x, maxUV.y);
-    uniforms.fieldTexel.set(fieldTexel.x, fieldTexel.y);
-    if (mainTarget != MainTarget::Host) {
+    uniforms.maxUV.set(frame.maxUV.x, frame.maxUV.y);
+    uniforms.fieldTexel.set(frame.fieldTexel.x, frame.fieldTexel.y);
+    if (frame.mainTarget != MainTarget::Host) {
       const ffglex::RenderTarget& target = ownTargetPicture();
       uniforms.resolution.set(static_cast<float>(target.getWidth()), static_cast<float>(target.getHeight()));
     }
-    uniforms.beatClock.set(beatClock);
-    if (fields.switches.genericInertia) uniforms.inertiaPre.set(big ? 1.0f : 0.0f);
+    uniforms.beatClock.set(frame.beatClock);
+    if (fields.switches.genericInertia) uniforms.inertiaPre.set(frame.big ? 1.0f : 0.0f);
     // Without a history the sampler would read whatever its unit holds.
     if (fields.switches.motionReveal) uniforms.revealMissing.set(revealFieldReady() ? 0.0f : 1.0f);
     if (echoReady()) {
@@ -415,26 +465,26 @@ class FrameDriver {
   // --- "blit" and "debris" ----------------------------------------------------
 
   void runBlitGroup() {
-    if (mainTarget != MainTarget::Scaled) return;
+    if (frame.mainTarget != MainTarget::Scaled) return;
     restoreHostViewport();
     fields.blitPass.draw(quad);
   }
 
   void runDebrisGroup() {
-    if (mainTarget != MainTarget::Debris) return;
+    if (frame.mainTarget != MainTarget::Debris) return;
     const GLuint maskField = fields.maskPass.maskField();
     DebrisSystem::Inputs inputs;
     inputs.maskField = maskField;
     inputs.useMotion = fields.switches.motionField;
     inputs.motionField = inputs.useMotion ? fields.motionPass.motionField() : maskField;
     inputs.physField = fields.physicsPass.physField();
-    inputs.dt = fields.frameDt;
+    inputs.dt = fields.clocks.frameDt;
     inputs.amount = params.debris;
     inputs.inertia = params.inertia;
     inputs.collide = params.collide;
     inputs.ground = params.ground;
-    inputs.row = debrisMaterialRow(materialOption, context.autoMaterial);
-    fields.debris.draw(quad, inputs, hostViewport);
+    inputs.row = debrisMaterialRow(frame.materialOption, context.autoMaterial);
+    fields.debris.draw(quad, inputs, frame.hostViewport);
   }
 
   void drawAnalysisView() {
@@ -445,39 +495,16 @@ class FrameDriver {
                fields.switches.analysisView});
   }
 
-  void restoreHostViewport() const { glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]); }
+  void restoreHostViewport() const {
+    glViewport(frame.hostViewport[0], frame.hostViewport[1], frame.hostViewport[2], frame.hostViewport[3]);
+  }
 
   FieldPipeline& fields;
   const FrameContext& context;
   const FrameParams& params;
   ffglex::FullscreenQuad& quad;
 
-  const HostTexture* input = nullptr;
-  GLuint hostInput = 0;
-  // The texture every pass of this frame reads: the stabilised input once
-  // the stabilisation pass has run, otherwise the host's.
-  GLuint currentInput = 0;
-  // What the mask and motion fields read: currentInput, or the stabilised
-  // picture in the compact layout of fieldInputCompactOf (0 x 0: the full layout).
-  GLuint fieldInput = 0;
-  Size fieldInputCompactOf;
-  Vec2 maxUV;
-  Size fieldSize;
-  Vec2 fieldTexel;
-  std::array<GLint, 4> hostViewport = {0, 0, 0, 0};
-
-  float amin = 1.0f;
-
-  float scale = 1.0f;
-  Size scaled;
-  bool big = false;
-
-  // One value for every pass of the frame that reads the bar clock.
-  float beatClock = 0.0f;
-
-  MainTarget mainTarget = MainTarget::Host;
-  int materialOption = 0;
-  bool debrisOn = false;  // wanted by the parameters; the main group may still find it cannot run
+  FrameState frame;
 };
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_P(NoInputTest, FailsWithoutDrawingOnTheFirstFrame) {
   // The frame never ran: the fields are as instance creation made them and
   // the frame clock has not started.
   EXPECT_EQ(effect->fields().fieldHeight, fieldHeight);
-  EXPECT_EQ(effect->fields().lastTime, -1.0);
+  EXPECT_EQ(effect->fields().clocks.lastTime, -1.0);
 }
 
 TEST_P(NoInputTest, FailsWithoutDrawingAfterGoodFrames) {

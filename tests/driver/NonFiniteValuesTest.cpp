@@ -43,8 +43,8 @@ TEST_F(NonFiniteValuesTest, FramesAfterNaNRenderFinitePremultipliedOutput) {
   const hostkit::InputTexture& moved = makeInput(solidPicture(kWidth, kHeight, {0.1f, 0.4f, 0.2f, 0.9f}));
   effect->SetBeat(120.0f, 0.25f);
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(renderFrame(frame % 2 ? moved : still), FF_SUCCESS);
-  const double lastGoodTime = effect->fields().lastTime;
-  const float bars = effect->fields().barCount;
+  const double lastGoodTime = effect->fields().clocks.lastTime;
+  const float bars = effect->fields().clocks.barCount;
 
   // One frame where everything the host can send is NaN.
   for (const char* name :
@@ -53,9 +53,9 @@ TEST_F(NonFiniteValuesTest, FramesAfterNaNRenderFinitePremultipliedOutput) {
   }
   effect->SetBeat(120.0f, kNaN);
   ASSERT_EQ(renderFrameAt(moved, kNaNTime), FF_SUCCESS);
-  EXPECT_FLOAT_EQ(effect->fields().frameDt, 1.0f / 60.0f);
-  EXPECT_EQ(effect->fields().lastTime, lastGoodTime);
-  EXPECT_EQ(effect->fields().barCount, bars);
+  EXPECT_FLOAT_EQ(effect->fields().clocks.frameDt, 1.0f / 60.0f);
+  EXPECT_EQ(effect->fields().clocks.lastTime, lastGoodTime);
+  EXPECT_EQ(effect->fields().clocks.barCount, bars);
   expectFieldsFinite("after the NaN frame");
 
   // The values come back; so does the picture.
@@ -72,20 +72,20 @@ TEST_F(NonFiniteValuesTest, FramesAfterNaNRenderFinitePremultipliedOutput) {
     EXPECT_TRUE(isFinitePremultiplied(readOutput())) << "frame " << frame << " after the NaN frame";
   }
   expectFieldsFinite("three frames later");
-  EXPECT_GT(effect->fields().lastTime, lastGoodTime);
+  EXPECT_GT(effect->fields().clocks.lastTime, lastGoodTime);
 }
 
 TEST_F(NonFiniteValuesTest, InfiniteHostTimeIsTimeStandingStill) {
   const hostkit::InputTexture& input = makeInput(solidPicture(kWidth, kHeight, {0.3f, 0.2f, 0.1f, 0.6f}));
   ASSERT_EQ(renderFrame(input), FF_SUCCESS);
   ASSERT_EQ(renderFrame(input), FF_SUCCESS);
-  const double lastGoodTime = effect->fields().lastTime;
+  const double lastGoodTime = effect->fields().clocks.lastTime;
   ASSERT_EQ(renderFrameAt(input, std::numeric_limits<double>::infinity()), FF_SUCCESS);
-  EXPECT_FLOAT_EQ(effect->fields().frameDt, 1.0f / 60.0f);
-  EXPECT_EQ(effect->fields().lastTime, lastGoodTime);
+  EXPECT_FLOAT_EQ(effect->fields().clocks.frameDt, 1.0f / 60.0f);
+  EXPECT_EQ(effect->fields().clocks.lastTime, lastGoodTime);
   // The next good time measures from the last good one.
   ASSERT_EQ(renderFrameAt(input, lastGoodTime + 1.0 / 30.0), FF_SUCCESS);
-  EXPECT_NEAR(effect->fields().frameDt, 1.0f / 30.0f, 1e-6f);
+  EXPECT_NEAR(effect->fields().clocks.frameDt, 1.0f / 30.0f, 1e-6f);
   expectFieldsFinite("after an infinite host time");
 }
 

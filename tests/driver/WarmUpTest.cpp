@@ -176,7 +176,7 @@ TEST_F(WarmUpTest, ViewportAspectChangeRebuildsTheFieldsAndRestartsTheirHistory)
   EXPECT_EQ(effect->fields().maskPass.history().warm, 1);
   EXPECT_EQ(effect->fields().motionPass.history().warm, 1);
   EXPECT_EQ(effect->fields().physicsPass.history().warm, 1);
-  EXPECT_FLOAT_EQ(effect->fields().frameDt, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(effect->fields().clocks.frameDt, 1.0f / 60.0f);
 }
 
 }  // namespace

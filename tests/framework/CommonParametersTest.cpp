@@ -187,10 +187,10 @@ TEST(FrameworkConstruction, StartsWithNothingBuiltAndEveryWarmUpPending) {
                                              &fields.motionPass.history(), &fields.physicsPass.history()}) {
     EXPECT_EQ(pair->warm, pipeline::kWarmUpFrames);
   }
-  EXPECT_EQ(fields.lastTime, -1.0);
-  EXPECT_FLOAT_EQ(fields.frameDt, 1.0f / 60.0f);
-  EXPECT_EQ(fields.barCount, 0.0f);
-  EXPECT_EQ(fields.lastBarPhase, 0.0f);
+  EXPECT_EQ(fields.clocks.lastTime, -1.0);
+  EXPECT_FLOAT_EQ(fields.clocks.frameDt, 1.0f / 60.0f);
+  EXPECT_EQ(fields.clocks.barCount, 0.0f);
+  EXPECT_EQ(fields.clocks.lastBarPhase, 0.0f);
   EXPECT_EQ(fields.fieldWidth, 0);
   EXPECT_EQ(fields.fieldHeight, 0);
 }

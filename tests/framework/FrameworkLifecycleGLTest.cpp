@@ -246,7 +246,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
   ASSERT_TRUE(fields.blitPass.holdsTarget());
   const GLuint scratchTexture = fields.maskPass.scratchPair().next().texture();
   const GLuint revealTexture = fields.revealPass.history().newest().texture();
-  const float bars = fields.barCount;
+  const float bars = fields.clocks.barCount;
 
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE("clean-up run " + std::to_string(run + 1));
@@ -266,7 +266,7 @@ TEST_F(FrameworkGLLife, CleanEffectReleasesEverythingAndMayRunTwice) {
     EXPECT_EQ(fields.fieldWidth + fields.fieldHeight, 0);
     EXPECT_FALSE(fields.stabPass.isActive() || fields.revealPass.isActive());
     // The bar clock is the host's tempo, not pass state: it carries on.
-    EXPECT_EQ(fields.barCount, bars);
+    EXPECT_EQ(fields.clocks.barCount, bars);
   }
   EXPECT_EQ(effect.ReleaseGL(), FF_SUCCESS);
   EXPECT_EQ(ffglex::programRegistrySize(), registryBefore);
