@@ -234,14 +234,14 @@ class FrameDriver {
                          {frame.fieldInput, frame.maxUV, frame.fieldTexel, maskMode(), params.lumaKey,
                           params.edgeSmooth > 0.001f ? frame.amin : 1.0f},
                          frame.fieldInputCompactOf);
-    // Only an effect with the motion block has a field to switch off.
-    const bool motionRead = motionFieldRead();
-    if (fields.switches.motionField) fields.motionPass.setActive(motionRead);
-    if (motionRead) {
+    if (motionFieldRead()) {
       fields.motionPass.draw(quad,
                              {frame.fieldInput, frame.maxUV, frame.fieldTexel, params.motionSens,
                               decayPerFrame(params.motionDecay, fields.clocks.frameDt)},
                              frame.fieldInputCompactOf);
+    } else if (fields.switches.motionField) {
+      // Only an effect with the motion block has a field to switch off.
+      fields.motionPass.skipFrame();
     }
     const FrameInterval interval = nextFrameInterval(context.hostTime, fields.clocks.lastTime);
     fields.clocks.frameDt = interval.dt;

@@ -61,7 +61,9 @@ bool MotionFieldPass::ensureCompactProgram() {
 }
 
 void MotionFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Size compactOf) {
-  setActive(true);
+  // The history is from before the pause.
+  if (!active) motion.clear();
+  active = true;
   const MotionInputs motionInputs{inputs.input, motion.newest().texture(), inputs.maxUV, inputs.fieldTexel, inputs.sens,
                                   inputs.decay, motion.warmFlag()};
   if (compactOf.width > 0)
@@ -71,14 +73,9 @@ void MotionFieldPass::draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, S
   motion.flip();
 }
 
-void MotionFieldPass::setActive(bool on) {
-  if (on) {
-    // The history is from before the pause.
-    if (!active) motion.clear();
-  } else if (motion.warm > 0) {
-    --motion.warm;
-  }
-  active = on;
+void MotionFieldPass::skipFrame() {
+  if (motion.warm > 0) --motion.warm;
+  active = false;
 }
 
 void MotionFieldPass::release() {

@@ -81,12 +81,12 @@ class MotionFieldPass : public PassUnit {
   // `compactOf`: the stabilised picture's full size when `inputs.input` is in
   // the compact layout; 0 x 0 when it has the full layout.
   void draw(ffglex::FullscreenQuad& quad, const Inputs& inputs, Size compactOf = {});
-  // A frame on which something reads the field, or one on which nothing
-  // does (no draw). While off, the warm-up still runs down with the frames,
-  // as every field's does. Switched back on, the trail from before is wiped
-  // and the warm-up restarts, as on a new field: comparing against it would
-  // read every change since then as this frame's motion.
-  void setActive(bool on);
+  // A frame on which nothing reads the field: no draw, the pass is off, and
+  // its warm-up still runs down with the frames, as every field's does.
+  // Switched back on by the next draw, the trail from before is wiped and the
+  // warm-up restarts, as on a new field: comparing against it would read
+  // every change since then as this frame's motion.
+  void skipFrame();
   void release() override;
 
   GLuint motionField() const { return motion.newest().texture(); }
