@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the plug-in and vyxhost with AddressSanitizer and
 # UndefinedBehaviorSanitizer (GCC) in build-sanitize/ and runs them there:
-# probe, short renders of the built-in performer with debris off and on, a
-# short bench and validate at strictness 5. Any sanitizer report (a
+# probe, short renders of the built-in performer with debris off and on and
+# through a filter graph (--vf), a short bench and validate at strictness 5.
+# Any sanitizer report (a
 # memory error, undefined behaviour, a leak not suppressed in
 # scripts/lsan-suppressions.txt) fails the script.
 # Safe to run again: installs nothing that is already there and rebuilds only
@@ -70,6 +71,9 @@ run_sanitized probe probe
 run_sanitized render-plain render -o "$work/plain.mp4" --size 160x90 --frames 20 --set Debris=0
 run_sanitized render-debris render -o "$work/debris.png" --size 160x90 --frames 20 --set Debris=1 \
   --set "Material=Sparks"
+# The frames through an FFmpeg filter graph that keys, crops and retimes them.
+run_sanitized render-filtered render -i "$work/plain.mp4" -o "$work/filtered.png" --frames 8 \
+  --vf "chromakey=0x000000:0.1:0.05,crop=iw/2:ih,setpts=0.5*PTS"
 run_sanitized bench bench --size 96x54 --frames 4 --warmup 1
 # Each check in its own sanitized process; the sanitizers' slowdown gets three
 # times the usual time limits.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "vyxhost/FilterOption.h"
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/FrameTimes.h"
 #include "vyxhost/HostClock.h"
@@ -107,8 +108,8 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 // ends before the bench does.
 class InputFrames {
  public:
-  InputFrames(std::string path, Size outputSize, long frameLimit)
-      : path(std::move(path)), outputSize(outputSize), frameLimit(frameLimit) {}
+  InputFrames(std::string path, std::string filterGraph, Size outputSize, long frameLimit)
+      : path(std::move(path)), filterGraph(std::move(filterGraph)), outputSize(outputSize), frameLimit(frameLimit) {}
 
   bool open(Failure& failure) {
     SourceOptions sourceOptions;
@@ -117,7 +118,8 @@ class InputFrames {
     sourceOptions.height = outputSize.height;
     std::string error;
     source = openInput(path, sourceOptions, error);
-    return source || failure.set(kExitRunFailed, error);
+    if (!source) return failure.set(kExitRunFailed, error);
+    return applyFilterGraph(filterGraph, source, failure);
   }
 
   bool next(Image& picture, Failure& failure) {
@@ -137,6 +139,7 @@ class InputFrames {
 
  private:
   std::string path;
+  std::string filterGraph;  // --vf, run again from the start with the clip
   Size outputSize;
   long frameLimit;
   std::unique_ptr<FrameSource> source;
@@ -159,7 +162,7 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
       !collectSettings(description.parameters, options.value("preset"), options.all("set"), settings, failure) ||
       !session.apply(settings, failure))
     return false;
-  InputFrames input(options.value("input"), size, frameLimit);
+  InputFrames input(options.value("input"), options.value("vf"), size, frameLimit);
   if (!input.open(failure)) return false;
   std::string error;
   if (!frames.create(input.size(), size, false) || !copy.create(error))
@@ -355,6 +358,7 @@ const std::vector<OptionSpec>& benchOptionSpecs() {
       {"input", 'i', OptionType::Path, "CLIP", "the built-in performer at each size",
        "your own clip (a video, a sequence or an image, at its own size, played again from the start when it "
        "ends)"},
+      filterGraphOption(),
       {"frames", 0, OptionType::WholeNumber, "", std::to_string(kDefaultFrames), "frames measured per size"},
       {"warmup", 0, OptionType::WholeNumber, "", std::to_string(kDefaultWarmUp),
        "frames run before the measured ones, not counted"},
@@ -390,6 +394,8 @@ bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
   if (options.has("fps") && !parseFrameRate(options.value("fps"), targetFps))
     return failure.set(kExitBadArguments,
                        "--fps expects a rate above 0 such as 60, not \"" + options.value("fps") + "\"");
+  std::string filterGraph;
+  if (!readFilterGraph(options, filterGraph, failure)) return false;
   if (options.has("passes")) {
     // Whole windows of the plug-in's pass-time lines; its timers are read as it loads.
     frameCount = (frameCount + kPassTimesWindow - 1) / kPassTimesWindow * kPassTimesWindow;
@@ -423,7 +429,8 @@ std::string benchDescription() {
          "copy through the same host path, every frame ended with glFinish; median and\n"
          "90th percentile over --frames frames after the --warmup frames, the ratio of\n"
          "the medians and the frames per second of the median. The input is the built-in\n"
-         "performer at that size, or with -i your own clip. Then, per size, whether the\n"
+         "performer at that size, or with -i your own clip, through the filter graph of\n"
+         "--vf if given (its time is the host's, not counted). Then, per size, whether the\n"
          "plug-in keeps up with --fps: yes when its 90th percentile fits the frame\n"
          "budget; a note when a larger size costs little more, as most of the cost is\n"
          "then fixed; and the milliseconds of creating the instance (code 18, the GL\n"

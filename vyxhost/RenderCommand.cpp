@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "vyxhost/ContactSheet.h"
+#include "vyxhost/FilterOption.h"
 #include "vyxhost/FrameSink.h"
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/HostClock.h"
@@ -29,6 +30,7 @@ namespace vyxhost {
 namespace {
 
 constexpr double kStillFramesPerSecond = 30.0;
+constexpr long kPerformerFramesPerFiltered = 100;
 
 // Set by SIGINT or SIGTERM; the frame loop stops at the next frame, so the
 // outputs are abandoned through their own clean-up and nothing half-written
@@ -88,11 +90,16 @@ struct RenderRun {
     sourceOptions.fps = options.fps;
     // The performer makes as many frames as it is asked for, the skipped ones included.
     sourceOptions.frames = limit < 0 ? limit : limit + skip;
+    // A graph may drop frames (fps=10, select): the performer plays on until
+    // the render has its frames, or a hundred times as many have gone in.
+    if (!options.filterGraph.empty() && options.input.empty() && sourceOptions.frames > 0)
+      sourceOptions.frames *= kPerformerFramesPerFiltered;
     sourceOptions.width = options.size.width;
     sourceOptions.height = options.size.height;
     std::string error;
     source = openInput(options.input, sourceOptions, error);
-    return source || failure.set(kExitRunFailed, error);
+    if (!source) return failure.set(kExitRunFailed, error);
+    return applyFilterGraph(options.filterGraph, source, failure);
   }
 
   // Before anything loads: a render that may not write its outputs stops here.

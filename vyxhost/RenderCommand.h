@@ -38,6 +38,7 @@ struct RenderOptions {
   int crf = -1;                                        // --crf: the encoder's quality, lower is better
   bool noAudio = false;                                // --no-audio: the input's sound is not copied
   bool verbose = false;                                // FFmpeg's own log lines on standard error
+  std::string filterGraph;  // --vf: an FFmpeg filter graph between the input and the plug-in; empty: none
   std::string view;  // "mask" or "fields": what the analysis sees (FX_DEBUG_VIEW); empty: the effect
   std::array<std::uint8_t, 3> background = {0, 0, 0};
 };

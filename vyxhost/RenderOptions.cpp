@@ -1,4 +1,5 @@
 #include "vyxhost/RenderCommand.h"
+#include "vyxhost/FilterOption.h"
 #include "vyxhost/OptionValues.h"
 #include "vyxhost/PluginOptions.h"
 
@@ -47,6 +48,7 @@ const std::vector<OptionSpec>& renderOptionSpecs() {
        "auto: alpha where the input's alpha separates something, else luma",
        "how the performer is found; dark: a dark figure on a light ground, what is darker than Luma_Key (the luma "
        "key turned round, made by vyxhost)"},
+      filterGraphOption(),
       {"size", 0, OptionType::Size, "", "the input's size", "the host viewport"},
       {"fps", 0, OptionType::FrameRate, "", "the input's; 30 for images", "frame rate, e.g. 25 or 30000/1001"},
       {"frames", 0, OptionType::WholeNumber, "", "the whole input; one for an image", "how many frames"},
@@ -86,6 +88,7 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
     if (!readWholeNumber("crf", parsed.value("crf"), 0, 63, crf, failure)) return false;
     options.crf = static_cast<int>(crf);
   }
+  if (!readFilterGraph(parsed, options.filterGraph, failure)) return false;
   options.view = parsed.value("view");
   if (parsed.has("view") && options.view != "mask" && options.view != "fields")
     return failure.set(kExitBadArguments, "--view expects mask or fields, not \"" + options.view + "\"");

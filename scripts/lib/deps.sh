@@ -3,7 +3,7 @@ BUILD_PACKAGES=(
   cmake g++ make pkg-config binutils
   libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglew-dev
   libgtest-dev
-  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libpng-dev
+  libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libavutil-dev libpng-dev
   nlohmann-json3-dev
 )
 

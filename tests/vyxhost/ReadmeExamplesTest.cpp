@@ -103,11 +103,14 @@ class ReadmeExamples : public testing::Test {
     folder = new TemporaryFolder;
     std::filesystem::create_directory(folder->file("out"));
     std::filesystem::create_directory(folder->file("frames"));
+    std::filesystem::create_directory(folder->file("samples"));
     std::filesystem::create_directory_symlink(std::string(VYX_SOURCE_DIR) + "/looks", folder->file("looks"));
     // "Another plug-in" of the examples.
     std::filesystem::create_symlink(VYX_GLOWFIGURES_PATH, folder->file("other.so"));
     const std::vector<std::string> small = {"--size", "48x27", "--frames", "3", "--set", "Mix=0"};
-    for (const char* input : {"dancer.mov", "frames/%04d.png", "still.png", "clip.mp4"}) {
+    // scripts/sample-media.sh writes samples/; the performer alone stands in for its grounds.
+    for (const char* input : {"dancer.mov", "frames/%04d.png", "still.png", "clip.mp4", "samples/dancer.mov",
+                              "samples/stage.mp4", "samples/green.mp4", "samples/blue.mp4"}) {
       std::vector<std::string> arguments = {"render", "-o", input};
       arguments.insert(arguments.end(), small.begin(), small.end());
       const RunResult made = runVyxhost(arguments, folder->path());
