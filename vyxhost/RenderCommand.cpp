@@ -300,18 +300,21 @@ struct RenderRun {
     progress.finish();
     if (rendered == 0) return failure.set(kExitRunFailed, inputName() + " holds no frame");
     if (!anythingVisible) {
-      std::fprintf(stderr,
-                   "vyxhost: every frame came out empty (all black, or nothing above 20 %% coverage)%s\n",
+      std::fprintf(stderr, "vyxhost: every frame came out empty (all black, or nothing above 20 %% coverage)%s\n",
                    keyParameter ? "; is the key right for this input? see what it finds with --view mask" : "");
     }
     if (keyParameter && keyUsed != KeyUsed::WholeFrame) {
       // Most frames, not the odd one where the performer leaves the picture.
       if (framesMostlyKeyed * 2 > rendered)
-        std::fprintf(stderr, "vyxhost: the key covers more than 60 %% of most frames: it probably found the "
-                             "background, not the figure; try %s\n", otherKeys().c_str());
+        std::fprintf(stderr,
+                     "vyxhost: the key covers more than 60 %% of most frames: it probably found the "
+                     "background, not the figure; try %s\n",
+                     otherKeys().c_str());
       else if (framesBarelyKeyed * 2 > rendered)
-        std::fprintf(stderr, "vyxhost: the key covers less than 0.5 %% of most frames: it probably finds nothing "
-                             "here; try %s\n", otherKeys().c_str());
+        std::fprintf(stderr,
+                     "vyxhost: the key covers less than 0.5 %% of most frames: it probably finds nothing "
+                     "here; try %s\n",
+                     otherKeys().c_str());
     }
     return true;
   }
@@ -322,7 +325,8 @@ struct RenderRun {
     std::string keys;
     for (const char* key : {"luma", "dark", "alpha"})
       if (used != key) keys += (keys.empty() ? "--key " : ", --key ") + std::string(key);
-    return keys + " or --view mask to see what it finds";
+    // A coloured screen is keyed before the plug-in.
+    return keys + ", --vf chromakey=COLOUR:0.1:0.05 for a green or blue screen, or --view mask to see what it finds";
   }
 
   // A parameter's value for this render: the user's last word, else its default.
