@@ -1,5 +1,7 @@
 // The input's sound comes along into video outputs, copied as it is, from
-// the render's start to its end; --no-audio leaves it out.
+// the render's start to its end; --no-audio leaves it out. The sound is
+// vyxhost's alone, whatever the plug-in draws: the renders run the
+// pass-through test plug-in, whose frames cost next to nothing.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -16,6 +18,8 @@ namespace {
 using vyxhosttest::RunResult;
 using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
+
+const char* const kPlugin = VYXHOST_PASS_THROUGH_PLUGIN;
 
 // Seconds of sound in a file (the sum of its audio packets), or -1 when it has none.
 double secondsOfSound(const std::string& path) {
@@ -60,7 +64,8 @@ TemporaryFolder* AudioCopy::folder = nullptr;
 
 TEST_F(AudioCopy, SoundSurvivesIntoEveryVideoContainer) {
   for (const char* output : {"out.mp4", "out.mov", "out.mkv"}) {
-    const RunResult run = runInProcess({"render", "-y", "-i", "clip.mp4", "-o", output}, folder->path());
+    const RunResult run =
+        runInProcess({"render", "-y", "--plugin", kPlugin, "-i", "clip.mp4", "-o", output}, folder->path());
     ASSERT_EQ(run.status, 0) << output << ": " << run.err;
     // AAC comes in frames of 1024 samples: the last may run past the picture.
     EXPECT_NEAR(secondsOfSound(folder->file(output)), 2.0, 0.05) << output;
@@ -68,17 +73,20 @@ TEST_F(AudioCopy, SoundSurvivesIntoEveryVideoContainer) {
 }
 
 TEST_F(AudioCopy, SoundFollowsTheRenderedPartOrIsLeftOut) {
-  RunResult run =
-      runInProcess({"render", "-y", "-i", "clip.mp4", "--ss", "0.5", "--to", "1.5", "-o", "part.mkv"}, folder->path());
+  RunResult run = runInProcess(
+      {"render", "-y", "--plugin", kPlugin, "-i", "clip.mp4", "--ss", "0.5", "--to", "1.5", "-o", "part.mkv"},
+      folder->path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NEAR(secondsOfSound(folder->file("part.mkv")), 1.0, 0.05);
 
-  run = runInProcess({"render", "-y", "-i", "clip.mp4", "--no-audio", "-o", "silent.mp4"}, folder->path());
+  run = runInProcess({"render", "-y", "--plugin", kPlugin, "-i", "clip.mp4", "--no-audio", "-o", "silent.mp4"},
+                     folder->path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(secondsOfSound(folder->file("silent.mp4")), -1.0);
 
   // A picture format holds no sound, and says nothing about it.
-  run = runInProcess({"render", "-y", "-i", "clip.mp4", "--frames", "3", "-o", "loop.gif"}, folder->path());
+  run = runInProcess({"render", "-y", "--plugin", kPlugin, "-i", "clip.mp4", "--frames", "3", "-o", "loop.gif"},
+                     folder->path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("sound"), std::string::npos) << run.err;
 }

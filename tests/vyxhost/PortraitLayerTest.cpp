@@ -28,12 +28,13 @@ double outlineCoverage(int width, int height) {
   run.width = width;
   run.height = height;
   run.frames = kFrames;
+  run.firstKept = kFrames - 1;
   std::vector<std::uint8_t> pictures;
   vyxhosttest::renderPerformer(run, pictures);
   const std::size_t pixels = static_cast<std::size_t>(width) * height;
-  EXPECT_EQ(pictures.size(), pixels * 4 * kFrames);
-  if (pictures.size() != pixels * 4 * kFrames) return 0.0;
-  const std::uint8_t* last = pictures.data() + pixels * 4 * (kFrames - 1);
+  EXPECT_EQ(pictures.size(), pixels * 4);
+  if (pictures.size() != pixels * 4) return 0.0;
+  const std::uint8_t* last = pictures.data();
   std::size_t covered = 0;
   for (std::size_t i = 0; i < pixels; ++i) covered += last[i * 4 + 3] > 127 ? 1 : 0;
   return static_cast<double>(covered) / static_cast<double>(pixels);

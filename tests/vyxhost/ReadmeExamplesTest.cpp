@@ -1,5 +1,8 @@
 // Every vyxhost command in the README's code blocks runs as written, on small
-// sizes and few frames, in a folder holding the inputs they name.
+// sizes and few frames, in a folder holding the inputs they name. They run in
+// the test process, through the runCommandLine that is all the executable's
+// main() calls, and validate's checks with them; a command piped into another
+// program runs the executable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +11,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 
 namespace {
 
+using vyxhosttest::runInProcess;
 using vyxhosttest::RunResult;
-using vyxhosttest::runVyxhost;
+using vyxhosttest::runValidateInProcess;
 using vyxhosttest::TemporaryFolder;
 
 constexpr const char* kCommand = "build/vyxhost ";
@@ -89,9 +94,11 @@ std::vector<std::string> smallVersion(const std::string& line) {
     replaceOrAdd(words, "--frames", "2");
     replaceOrAdd(words, "--warmup", "0");
   } else if (words[0] == "validate" && std::find(words.begin(), words.end(), "--list") == words.end()) {
-    // The validator's own tests run its checks; here the command line is what counts.
+    // The validator's own tests run its checks; here the command line is what
+    // counts, so a line that names no check runs the quickest one.
     replaceOrAdd(words, "--strictness", "1");
-    if (std::find(words.begin(), words.end(), "--only") == words.end()) words.insert(words.end(), {"--only", "time"});
+    if (std::find(words.begin(), words.end(), "--only") == words.end())
+      words.insert(words.end(), {"--only", "interface"});
   }
   return words;
 }
@@ -113,7 +120,7 @@ class ReadmeExamples : public testing::Test {
                               "samples/stage.mp4", "samples/green.mp4", "samples/blue.mp4"}) {
       std::vector<std::string> arguments = {"render", "-o", input};
       arguments.insert(arguments.end(), small.begin(), small.end());
-      const RunResult made = runVyxhost(arguments, folder->path());
+      const RunResult made = runInProcess(arguments, folder->path());
       ASSERT_EQ(made.status, 0) << input << ": " << made.err;
     }
   }
@@ -137,7 +144,8 @@ TEST_F(ReadmeExamples, EveryVyxhostCommandRuns) {
     std::filesystem::remove_all(folder->file("out"));
     std::filesystem::create_directory(folder->file("out"));
     if (pipe == std::string::npos) {
-      const RunResult run = runVyxhost(words, folder->path());
+      const RunResult run =
+          words[0] == "validate" ? runValidateInProcess(words, folder->path()) : runInProcess(words, folder->path());
       EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
       continue;
     }

@@ -1,8 +1,11 @@
-// `vyxhost validate` through the built executable, whose checks start it
-// again as child processes: the real plug-in passes, the faulty test plug-in
-// fails exactly the check that is there for each of its faults, crashes and
-// hangs are reported as such. Bad command lines are refused, and the check
-// list shown, before any child starts, so those run in process.
+// `vyxhost validate`: the real plug-in passes, the faulty test plug-in fails
+// exactly the check that is there for each of its faults, crashes and hangs
+// are reported as such. What the checks find is tested with the checks run
+// in the test process (no process start per check); the built executable,
+// whose checks start it again as child processes, runs the cases about those
+// processes: a failure's lines, crashes, hangs, exit statuses, and that both
+// placements judge alike. Bad command lines are refused, and the check list
+// shown, before any check runs, so those run in process.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -48,7 +51,8 @@ nlohmann::json checkEntry(const RunResult& run, const std::string& name) {
 }
 
 TEST(ValidateCommandTest, TheRealPluginPassesTheInterfaceChecks) {
-  const RunResult run = runVyxhost({"validate", "--strictness", "2", "--seed", "20261216", "--only", kCoreChecks});
+  const RunResult run =
+      runValidateInProcess({"validate", "--strictness", "2", "--seed", "20261216", "--only", kCoreChecks});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("with seed 20261216"), std::string::npos) << run.out;
   for (const char* name : {"interface", "parameters", "time", "determinism"})
@@ -91,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(FaultyPluginTest, FailsExactlyTheMatchingChecks) {
   const FaultCase& c = GetParam();
   FaultSwitch fault(c.fault);
-  const RunResult run =
-      runVyxhost({"validate", "--plugin", VYXHOST_FAULTY_PLUGIN, "--strictness", "2", "--seed", "5", "--json"});
+  const RunResult run = runValidateInProcess(
+      {"validate", "--plugin", VYXHOST_FAULTY_PLUGIN, "--strictness", "2", "--seed", "5", "--json"});
   const std::map<std::string, std::string> outcomes = outcomesOf(run);
   ASSERT_EQ(outcomes.size(), 8u) << run.out << run.err;
   for (const auto& [name, outcome] : outcomes)
@@ -112,6 +116,32 @@ TEST_P(FaultyPluginTest, FailsExactlyTheMatchingChecks) {
   EXPECT_NE(failed.value("detail", "").find(c.detail), std::string::npos) << failed.dump();
   EXPECT_EQ(failed.value("replay", ""),
             "vyxhost validate --only " + first + " --seed 5 --strictness 2 --plugin " + VYXHOST_FAULTY_PLUGIN);
+}
+
+// A check judged from its child process's report and one run in this process
+// come out alike: the same outcomes, details, cases and frames, the same
+// summary and exit status.
+TEST(ValidateCommandTest, ChecksInChildProcessesAndInThisProcessAgree) {
+  FaultSwitch fault("nan-output");
+  const std::vector<std::string> line = {
+      "validate", "--plugin", VYXHOST_FAULTY_PLUGIN,           "--seed", "11", "--strictness",
+      "1",        "--only",   "interface,parameters,gl-state", "--json"};
+  const RunResult children = runVyxhost(line);
+  const RunResult here = runValidateInProcess(line);
+  EXPECT_EQ(children.status, 1) << children.err;
+  EXPECT_EQ(here.status, children.status) << here.err;
+  // Everything but the seconds.
+  const auto withoutTimes = [](const RunResult& run) {
+    nlohmann::json document = nlohmann::json::parse(run.out, nullptr, false);
+    if (!document.is_object()) return document;
+    for (nlohmann::json& check : document["checks"]) check.erase("seconds");
+    document["summary"].erase("seconds");
+    return document;
+  };
+  const nlohmann::json expected = withoutTimes(children);
+  ASSERT_EQ(outcomesOf(children).size(), 3u) << children.out;
+  EXPECT_EQ(outcomesOf(children).at("parameters"), "failed") << children.out;
+  EXPECT_EQ(withoutTimes(here), expected) << here.out;
 }
 
 // The lines a person reads: the failed call and how to replay it.

@@ -1,5 +1,7 @@
 // A clip whose frames come at varying intervals keeps its timing: the
 // output lasts as long as the input, and the summary says the rate varies.
+// The timing is vyxhost's alone, whatever the plug-in draws: the renders run
+// the pass-through test plug-in, whose frames cost next to nothing.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -16,6 +18,8 @@ namespace {
 using vyxhosttest::RunResult;
 using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
+
+const char* const kPlugin = VYXHOST_PASS_THROUGH_PLUGIN;
 
 // From the container's own account.
 double durationOf(const std::string& path) {
@@ -39,13 +43,14 @@ TEST(VariableRate, OutputLastsAsLongAsTheInput) {
   const double input = durationOf(folder.file("vfr.mkv"));
   ASSERT_GT(input, 2.9);
   for (const char* output : {"out.mp4", "out.mkv"}) {
-    const RunResult run = runInProcess({"render", "-i", "vfr.mkv", "-o", output}, folder.path());
+    const RunResult run = runInProcess({"render", "--plugin", kPlugin, "-i", "vfr.mkv", "-o", output}, folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NEAR(durationOf(folder.file(output)), input, 0.04) << output;
     EXPECT_NE(run.out.find("rendered 51 frames at 64x36, a variable rate"), std::string::npos) << run.out;
   }
   // A rate forced with --fps times every frame alike, as before.
-  const RunResult forced = runInProcess({"render", "-i", "vfr.mkv", "--fps", "30", "-o", "forced.mp4"}, folder.path());
+  const RunResult forced =
+      runInProcess({"render", "--plugin", kPlugin, "-i", "vfr.mkv", "--fps", "30", "-o", "forced.mp4"}, folder.path());
   ASSERT_EQ(forced.status, 0) << forced.err;
   EXPECT_NEAR(durationOf(folder.file("forced.mp4")), 51.0 / 30.0, 0.04);
   EXPECT_NE(forced.out.find(", 30 fps, "), std::string::npos) << forced.out;

@@ -41,9 +41,19 @@ CheckOutcome judgeChild(const std::string& name, const ChildResult& child, doubl
     outcome.verdict = Verdict::Crashed;
     outcome.detail = "exited with status " + std::to_string(child.exitStatus) + " after its report";
   } else {
-    outcome.verdict = report->passed ? Verdict::Passed : Verdict::Failed;
-    outcome.detail = report->failedCall;
+    return judgeReport(name, *report, child.seconds);
   }
+  return outcome;
+}
+
+CheckOutcome judgeReport(const std::string& name, const CheckReport& report, double seconds) {
+  CheckOutcome outcome;
+  outcome.name = name;
+  outcome.seconds = seconds;
+  outcome.cases = report.cases;
+  outcome.frames = report.frames;
+  outcome.verdict = report.passed ? Verdict::Passed : Verdict::Failed;
+  outcome.detail = report.failedCall;
   return outcome;
 }
 

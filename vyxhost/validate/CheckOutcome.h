@@ -26,6 +26,9 @@ struct CheckOutcome {
 // an exit without a report or a non-zero exit after it (a sanitizer's) is a
 // crash; the time limit is a time-out.
 CheckOutcome judgeChild(const std::string& name, const ChildResult& child, double timeLimitSeconds);
+// A check that ended with its report, in its child process (exit status 0) or
+// in this one: the report decides passed or failed.
+CheckOutcome judgeReport(const std::string& name, const CheckReport& report, double seconds);
 
 const char* verdictName(Verdict verdict);
 

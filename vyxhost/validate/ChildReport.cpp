@@ -77,12 +77,7 @@ std::string lastCallInOutput(const std::string& output) {
   return output.substr(start + 2, end == std::string::npos ? std::string::npos : end - start - 2);
 }
 
-int runCheckHere(const Check& check, const CheckSettings& settings) {
-  std::fflush(stdout);
-  const int reportFd = dup(STDOUT_FILENO);
-  dup2(STDERR_FILENO, STDOUT_FILENO);
-  reportChannel = reportFd;
-
+CheckReport runCheckBody(const Check& check, const CheckSettings& settings) {
   CheckReport report;
   try {
     check.body(settings, report);
@@ -91,6 +86,16 @@ int runCheckHere(const Check& check, const CheckSettings& settings) {
   } catch (...) {
     report.fail("the check stopped on an exception");
   }
+  return report;
+}
+
+int runCheckHere(const Check& check, const CheckSettings& settings) {
+  std::fflush(stdout);
+  const int reportFd = dup(STDOUT_FILENO);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  reportChannel = reportFd;
+
+  const CheckReport report = runCheckBody(check, settings);
   std::fflush(stdout);
   const std::string line = reportLine(report);
   if (!writeAll(reportFd, line)) return 1;

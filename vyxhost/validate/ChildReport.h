@@ -21,6 +21,10 @@ void noteCall(const std::string& call);
 // The last call noted in a child's output, or an empty text.
 std::string lastCallInOutput(const std::string& output);
 
+// Runs `check` in this process and answers its report; an exception thrown
+// out of the check fails it.
+CheckReport runCheckBody(const Check& check, const CheckSettings& settings);
+
 // Runs `check` in this process and writes its report line to standard output.
 // Whatever the plug-in prints goes to standard error instead, so it cannot
 // mix with the report. Answers the process's exit status.

@@ -2,6 +2,7 @@
 // host times, tempo, seed-chosen parameter values) and must produce the same
 // pixels. Separate processes, so state that leaks between runs inside one
 // process cannot make them agree.
+#include "vyxhost/validate/CheckPlacement.h"
 #include "vyxhost/validate/ChildProcess.h"
 #include "vyxhost/validate/CoreChecks.h"
 #include "vyxhost/validate/DeterminismRender.h"
@@ -14,7 +15,7 @@ constexpr double kRenderTimeLimitSeconds = 120.0;
 
 bool renderInChild(const CheckSettings& settings, RenderHashes& hashes, CheckReport& report) {
   const ChildResult child =
-      runChild({ownExecutable(), "validate", "--render-hash", "--plugin", settings.pluginPath, "--strictness",
+      runChild({childExecutable(), "validate", "--render-hash", "--plugin", settings.pluginPath, "--strictness",
                 std::to_string(settings.strictness), "--seed", std::to_string(settings.seed)},
                kRenderTimeLimitSeconds);
   if (child.end == ChildResult::End::Signalled)

@@ -1,5 +1,7 @@
 #include "vyxhost/validate/ValidateCommand.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "vyxhost/ValueParsing.h"
 #include "vyxhost/validate/CheckList.h"
 #include "vyxhost/validate/CheckOutcome.h"
+#include "vyxhost/validate/CheckPlacement.h"
 #include "vyxhost/validate/ChildProcess.h"
 #include "vyxhost/validate/ChildReport.h"
 #include "vyxhost/validate/DeterminismRender.h"
@@ -110,13 +113,33 @@ double timeLimitFor(const Check& check, int strictness, double scale) {
 }
 
 CheckOutcome runInChild(const Check& check, const CheckSettings& settings, double timeScale) {
-  const std::vector<std::string> arguments = {ownExecutable(), "validate",
-                                              "--child",       check.name,
-                                              "--plugin",      settings.pluginPath,
-                                              "--strictness",  std::to_string(settings.strictness),
-                                              "--seed",        std::to_string(settings.seed)};
+  const std::vector<std::string> arguments = {childExecutable(), "validate",
+                                              "--child",         check.name,
+                                              "--plugin",        settings.pluginPath,
+                                              "--strictness",    std::to_string(settings.strictness),
+                                              "--seed",          std::to_string(settings.seed)};
   const double limit = timeLimitFor(check, settings.strictness, timeScale);
   return judgeChild(check.name, runChild(arguments, limit), limit);
+}
+
+// As a child runs it, but here: what the plug-in prints goes to standard
+// error meanwhile, so it cannot mix with the run's lines or JSON document.
+CheckOutcome runInThisProcess(const Check& check, const CheckSettings& settings) {
+  const auto started = std::chrono::steady_clock::now();
+  std::fflush(stdout);
+  const int standardOutput = dup(STDOUT_FILENO);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  const CheckReport report = runCheckBody(check, settings);
+  std::fflush(stdout);
+  dup2(standardOutput, STDOUT_FILENO);
+  close(standardOutput);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return judgeReport(check.name, report, seconds);
+}
+
+CheckOutcome runCheck(const Check& check, const CheckSettings& settings, double timeScale) {
+  if (checkPlacement().inThisProcess) return runInThisProcess(check, settings);
+  return runInChild(check, settings, timeScale);
 }
 
 // Hosts give up on a module that does not load or answers no information
@@ -149,7 +172,7 @@ int runParent(const ValidateOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<CheckOutcome> outcomes;
   for (const Check* check : options.selected) {
-    outcomes.push_back(runInChild(*check, settings, options.timeScale));
+    outcomes.push_back(runCheck(*check, settings, options.timeScale));
     if (!options.json) printOutcome(stdout, outcomes.back(), options.run);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

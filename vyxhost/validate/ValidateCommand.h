@@ -14,10 +14,11 @@ const std::vector<OptionSpec>& validateOptionSpecs();
 std::string validateDescription();
 std::string validateNotes();
 
-// `vyxhost validate ...`: runs the checks (each in a child process), prints
-// one line per check and a summary, and answers the exit status. The hidden
-// options a child is started with run one check (or one determinism render)
-// in this process instead.
+// `vyxhost validate ...`: runs the checks (each in a child process, unless
+// checkPlacement() says in this one), prints one line per check and a
+// summary, and answers the exit status. The hidden options a child is
+// started with run one check (or one determinism render) in this process
+// instead.
 int runValidateCommand(const ParsedOptions& options);
 
 }  // namespace vyxhost::validate

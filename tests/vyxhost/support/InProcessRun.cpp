@@ -18,6 +18,7 @@ extern "C" {
 
 #include "vyxhost/CommandLineRun.h"
 #include "vyxhost/media/FFmpegSupport.h"
+#include "vyxhost/validate/CheckPlacement.h"
 
 namespace vyxhosttest {
 
@@ -138,6 +139,14 @@ RunResult runInProcess(const std::vector<std::string>& arguments, const std::str
   result.err = readWholeFile(streams.file("err"));
   if (pluginLoaded())
     ADD_FAILURE() << "vyxhost left the plug-in loaded: the next run would see its load-time settings";
+  return result;
+}
+
+RunResult runValidateInProcess(const std::vector<std::string>& arguments, const std::string& folder) {
+  const vyxhost::validate::CheckPlacement before = vyxhost::validate::checkPlacement();
+  vyxhost::validate::setCheckPlacement({true, VYXHOST_PATH});
+  RunResult result = runInProcess(arguments, folder);
+  vyxhost::validate::setCheckPlacement(before);
   return result;
 }
 

@@ -24,4 +24,11 @@ namespace vyxhosttest {
 // that start this executable again (validate's checks).
 RunResult runInProcess(const std::vector<std::string>& arguments, const std::string& folder = {});
 
+// runInProcess for a `validate` command line, its checks run in this process
+// too instead of a child process each (vyxhost::validate::CheckPlacement);
+// the determinism check's two render processes start the built executable.
+// Crash isolation and time limits go with the child processes: for runs
+// whose checks end, which is every run that is not about those.
+RunResult runValidateInProcess(const std::vector<std::string>& arguments, const std::string& folder = {});
+
 }  // namespace vyxhosttest

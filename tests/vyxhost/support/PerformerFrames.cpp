@@ -76,6 +76,7 @@ void renderPerformer(const PerformerRun& run, std::vector<std::uint8_t>& picture
               FF_SUCCESS)
         << "frame " << frame;
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frame;
+    if (frame < run.firstKept) continue;
     frames.readBack(drawn);
     pictures.insert(pictures.end(), drawn.rgba.begin(), drawn.rgba.end());
   }

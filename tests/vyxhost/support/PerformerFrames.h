@@ -24,10 +24,15 @@ struct PerformerRun {
   // The instance is created with FX_REFERENCE_PATH set: the general main
   // program and the loop debris renderer.
   bool reference = false;
+  // The first frame whose picture is read back; the ones before are drawn
+  // only (a test that looks at the last frame of a large layer need not
+  // copy every frame).
+  int firstKept = 0;
 };
 
-// The RGBA8 pictures of every frame, one after the other. Reports a fatal
-// failure (check with ASSERT_NO_FATAL_FAILURE) when anything goes wrong.
+// The RGBA8 pictures of the frames from run.firstKept on, one after the
+// other. Reports a fatal failure (check with ASSERT_NO_FATAL_FAILURE) when
+// anything goes wrong.
 void renderPerformer(const PerformerRun& run, std::vector<std::uint8_t>& pictures);
 
 }  // namespace vyxhosttest
