@@ -8,6 +8,7 @@ source scripts/lib/deps.sh
 install_deps
 # The pipe tests hand vyxhost's output to ffmpeg itself.
 install_packages ffmpeg
+install_packages "${TEST_PACKAGES[@]}"
 # The package test makes a .deb with CPack.
 install_packages "${DEB_PACKAGES[@]}"
 source scripts/lib/build.sh

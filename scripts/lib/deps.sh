@@ -7,6 +7,11 @@ BUILD_PACKAGES=(
   nlohmann-json3-dev
 )
 
+# What the test suite needs beyond the build: aubio, for vyxhost's --bpm auto
+# (found in the sound's beats), whose tests run only where vyxhost has it.
+# vyxhost builds without it, so the demo does not wait for it.
+TEST_PACKAGES=(libaubio-dev)
+
 # The sanitizer build (scripts/sanitize.sh): GCC's AddressSanitizer and
 # UndefinedBehaviorSanitizer runtimes (g++ usually brings them already).
 SANITIZE_PACKAGES=(libasan8 libubsan1)

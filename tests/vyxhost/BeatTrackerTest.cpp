@@ -1,0 +1,131 @@
+// The tempo and bar 1 of an input's sound, from click tracks made here: a
+// beat's click or thump at a known tempo, each bar's first beat louder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/vyxhost/support/VyxhostRun.h"
+#include "vyxhost/media/BeatTracker.h"
+
+namespace {
+
+using vyxhosttest::TemporaryFolder;
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+
+enum class Sound { Click, ThumpAndNoise };
+
+struct ClickTrack {
+  const char* name;
+  Sound sound;
+  double bpm;
+  double firstDownbeat;  // seconds
+  int pickupBeats;       // quiet beats before bar 1, as a song's upbeat
+  double seconds;
+};
+
+void PrintTo(const ClickTrack& track, std::ostream* out) { *out << track.name; }
+
+// One beat's sound at `t` seconds after it starts: a decaying sine burst, or
+// a falling low thump; `loudness` 1 for a bar's first beat.
+float beatSample(Sound sound, double t, double loudness) {
+  if (sound == Sound::Click) return static_cast<float>(loudness * std::exp(-t / 0.02) * std::sin(2 * kPi * 1000 * t));
+  // 120 Hz falling towards 45 Hz: the phase is the integral of the frequency.
+  const double phase = 2 * kPi * (45 * t + 75 * 0.04 * (1 - std::exp(-t / 0.04)));
+  return static_cast<float>(loudness * std::exp(-t / 0.09) * std::sin(phase));
+}
+
+std::vector<float> makeTrack(const ClickTrack& track) {
+  std::vector<float> samples(static_cast<std::size_t>(track.seconds * kRate), 0.0f);
+  const double period = 60.0 / track.bpm;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> noise(-0.08f, 0.08f);
+  if (track.sound == Sound::ThumpAndNoise)
+    for (float& sample : samples) sample = noise(random);
+  for (int beat = -track.pickupBeats;; ++beat) {
+    const double start = track.firstDownbeat + beat * period;
+    if (start >= track.seconds) break;
+    const double loudness = beat >= 0 && beat % 4 == 0 ? 0.9 : 0.35;
+    const auto first = static_cast<std::size_t>(std::lround(start * kRate));
+    for (std::size_t i = first; i < samples.size() && i < first + kRate / 4; ++i)
+      samples[i] += beatSample(track.sound, static_cast<double>(i - first) / kRate, loudness);
+  }
+  return samples;
+}
+
+// 16-bit mono PCM, the plainest file FFmpeg reads.
+void writeWav(const std::string& path, const std::vector<float>& samples) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  auto word = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xff), file);
+  };
+  std::fputs("RIFF", file);
+  word(36 + dataBytes, 4);
+  std::fputs("WAVEfmt ", file);
+  word(16, 4);
+  word(1, 2);  // PCM
+  word(1, 2);  // one channel
+  word(kRate, 4);
+  word(kRate * 2, 4);
+  word(2, 2);
+  word(16, 2);
+  std::fputs("data", file);
+  word(dataBytes, 4);
+  for (float sample : samples)
+    word(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767))), 2);
+  std::fclose(file);
+}
+
+class TempoOfClickTrack : public testing::TestWithParam<ClickTrack> {};
+
+TEST_P(TempoOfClickTrack, FindsTheTempoAndTheFirstStrongBeat) {
+  if (!vyxhost::beatTrackingAvailable()) GTEST_SKIP() << "built without aubio (libaubio-dev)";
+  const ClickTrack& track = GetParam();
+  TemporaryFolder folder;
+  const std::string path = folder.file("track.wav");
+  writeWav(path, makeTrack(track));
+  const vyxhost::TempoFound found = vyxhost::findTempoOfFile(path, 4);
+  ASSERT_TRUE(found.found) << found.whyNot;
+  EXPECT_NEAR(found.bpm, track.bpm, 0.5);
+  EXPECT_NEAR(found.firstDownbeat, track.firstDownbeat, 0.030);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TempoOfClickTrack,
+    testing::Values(ClickTrack{"Click90", Sound::Click, 90, 0.5, 0, 20},
+                    ClickTrack{"Click120", Sound::Click, 120, 0.512, 0, 16},
+                    ClickTrack{"Click128LateStart", Sound::Click, 128, 1.3, 0, 16},
+                    // Bar 1 is the first loud beat, not the first beat heard.
+                    ClickTrack{"Click120WithUpbeat", Sound::Click, 120, 1.0, 1, 16},
+                    ClickTrack{"Thump90", Sound::ThumpAndNoise, 90, 0.25, 0, 20},
+                    ClickTrack{"Thump120WithUpbeats", Sound::ThumpAndNoise, 120, 0.8, 2, 16},
+                    ClickTrack{"Thump128", Sound::ThumpAndNoise, 128, 0.4, 0, 16}),
+    [](const testing::TestParamInfo<ClickTrack>& info) { return std::string(info.param.name); });
+
+TEST(TempoOfSound, WithoutASteadyBeatIsNotFoundAndSaysWhy) {
+  if (!vyxhost::beatTrackingAvailable()) GTEST_SKIP() << "built without aubio (libaubio-dev)";
+  TemporaryFolder folder;
+  // A held tone: sound, but no beat.
+  std::vector<float> tone(static_cast<std::size_t>(8 * kRate));
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * static_cast<float>(std::sin(2 * kPi * 440 * i / kRate));
+  writeWav(folder.file("tone.wav"), tone);
+  vyxhost::TempoFound found = vyxhost::findTempoOfFile(folder.file("tone.wav"), 4);
+  EXPECT_FALSE(found.found);
+  EXPECT_NE(found.whyNot.find("beat"), std::string::npos) << found.whyNot;
+
+  writeWav(folder.file("silence.wav"), std::vector<float>(static_cast<std::size_t>(4 * kRate), 0.0f));
+  found = vyxhost::findTempoOfFile(folder.file("silence.wav"), 4);
+  EXPECT_FALSE(found.found);
+  EXPECT_FALSE(found.whyNot.empty());
+}
+
+}  // namespace
