@@ -4,12 +4,8 @@
 
 namespace vyxhost {
 
-namespace {
-constexpr double kBeatsPerBar = 4.0;
-}
-
 double HostClock::barPhaseAt(double seconds) const {
-  const double bars = seconds * bpm / 60.0 / kBeatsPerBar;
+  const double bars = (seconds - barStart) * bpm / 60.0 / beatsPerBar;
   const double phase = bars - std::floor(bars);
   // A phase that rounds up to 1 in single precision belongs to the next bar.
   return static_cast<float>(phase) >= 1.0f ? 0.0 : phase;

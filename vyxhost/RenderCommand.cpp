@@ -141,13 +141,14 @@ struct RenderRun {
     if (!session.load(options.plugin.empty() ? defaultPluginPath() : options.plugin, failure)) return false;
 
     clock.start = options.start;
-    clock.bpm = options.bpm;
     if (limit < 0 && options.input.empty()) limit = kDefaultPerformerFrames;
     skip = framesBeforeStart();
     if (!openSource(failure)) return false;
     if (options.fps <= 0.0 && source->fps() > 0.0) clock.fps = source->fps();
     limitFrames();
     skip = framesBeforeStart();
+    chooseTempo(options.tempo, soundFile() ? options.input : std::string(), static_cast<double>(skip) / clock.fps,
+                clock, stderr);
     viewport = options.size.width > 0 ? options.size : Size{source->width(), source->height()};
 
     if (!session.createInstance(viewport, failure)) return false;
@@ -173,10 +174,8 @@ struct RenderRun {
       sinkOptions.background = options.background;
       sinkOptions.codec = options.codec;
       sinkOptions.crf = options.crf;
-      // A file's sound comes along (a stream on standard input cannot be read twice).
-      const bool soundFile = !options.noAudio && !options.input.empty() && options.input != kStandardStream &&
-                             !FrameNumberPattern::parse(options.input);
-      if (soundFile) sinkOptions.audioFrom = options.input;
+      // A file's sound comes along.
+      if (!options.noAudio && soundFile()) sinkOptions.audioFrom = options.input;
       sinkOptions.audioStart = static_cast<double>(skip) / clock.fps;
       sinkOptions.variableTiming = source->keepsOwnTiming();
       sinkOptions.overwrite = options.overwrite;
@@ -190,6 +189,11 @@ struct RenderRun {
       return failure.set(kExitRunFailed,
                          "cannot create the host's textures at " + sizeText(viewport.width, viewport.height));
     return true;
+  }
+
+  // The input is a file whose sound can be read (a stream on standard input cannot be read twice).
+  bool soundFile() const {
+    return !options.input.empty() && options.input != kStandardStream && !FrameNumberPattern::parse(options.input);
   }
 
   void limitFrames() {

@@ -8,6 +8,7 @@
 #include "vyxhost/Failure.h"
 #include "vyxhost/KeyChoice.h"
 #include "vyxhost/OutputPaths.h"
+#include "vyxhost/TempoChoice.h"
 #include "vyxhost/ValueParsing.h"
 
 namespace vyxhost {
@@ -30,7 +31,7 @@ struct RenderOptions {
   long startFrame = -1;               // --start-frame: the input frame it starts at, from 1; -1: not given
   double duration = 0.0;              // seconds; 0: not given
   double start = 0.0;
-  double bpm = 120.0;
+  TempoRequest tempo;  // --bpm, --bar-offset, --beats-per-bar
   bool powerOfTwo = false;
   KeyMode key = KeyMode::Auto;
   Overwrite overwrite = Overwrite::RefuseUnlessAsked;  // -y, -n

@@ -2,6 +2,7 @@
 #include "vyxhost/FilterOption.h"
 #include "vyxhost/OptionValues.h"
 #include "vyxhost/PluginOptions.h"
+#include "vyxhost/media/BeatTracker.h"
 
 namespace vyxhost {
 
@@ -15,6 +16,22 @@ bool readPositive(const ParsedOptions& parsed, const std::string& name, double& 
   if (!readNumberOption(parsed, name, value, failure)) return false;
   if (parsed.has(name) && !(value > 0.0))
     return failure.set(kExitBadArguments, "--" + name + " must be above 0, not " + parsed.value(name));
+  return true;
+}
+
+bool readTempo(const ParsedOptions& parsed, TempoRequest& tempo, Failure& failure) {
+  tempo.automatic = parsed.has("bpm") && parsed.value("bpm") == "auto";
+  if (tempo.automatic && !beatTrackingAvailable())
+    return failure.set(kExitBadArguments,
+                       "--bpm auto: this vyxhost was built without aubio; install libaubio-dev and build again, "
+                       "or give --bpm N");
+  if (!tempo.automatic && !readPositive(parsed, "bpm", tempo.bpm, failure)) return false;
+  tempo.barOffsetGiven = parsed.has("bar-offset");
+  if (!readNumberOption(parsed, "bar-offset", tempo.barOffset, failure)) return false;
+  long beats = tempo.beatsPerBar;
+  if (parsed.has("beats-per-bar") && !readWholeNumber("beats-per-bar", parsed.value("beats-per-bar"), 1, 64, beats, failure))
+    return false;
+  tempo.beatsPerBar = static_cast<int>(beats);
   return true;
 }
 
@@ -58,7 +75,11 @@ const std::vector<OptionSpec>& renderOptionSpecs() {
       {"to", 0, OptionType::TimePoint, "", "", "end T into the input, instead of --frames or --duration"},
       {"start-frame", 0, OptionType::WholeNumber, "", "", "start at the input's frame N (from 1), instead of --ss"},
       {"start", 0, OptionType::Number, "S", "0", "host time of the first frame"},
-      {"bpm", 0, OptionType::Number, "N", "120", "tempo of the bar phase, 4 beats a bar"},
+      {"bpm", 0, OptionType::Text, "N|auto", "120",
+       "tempo of the bar phase; auto: the tempo of the input's sound, bar 1 at its first strong beat"},
+      {"bar-offset", 0, OptionType::Number, "S", "0 (or the first strong beat with --bpm auto)",
+       "seconds into the input where bar 1 starts"},
+      {"beats-per-bar", 0, OptionType::WholeNumber, "", "4", "beats in a bar of the bar phase"},
       {"pot", 0, OptionType::Flag, "", "", "input textures at power-of-two sizes, as some hosts make them"},
       {"background", 0, OptionType::Colour, "", "black", "#RRGGBB, R,G,B or a name, behind outputs without alpha"},
       {"no-audio", 0, OptionType::Flag, "", "", "leave out the input's sound (else copied into video outputs)"},
@@ -120,7 +141,7 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
     return failure.set(kExitBadArguments,
                        "--fps expects a rate above 0 such as 25 or 30000/1001, not \"" + parsed.value("fps") + "\"");
   if (!readPositive(parsed, "duration", options.duration, failure) ||
-      !readPositive(parsed, "bpm", options.bpm, failure) || !readNumberOption(parsed, "start", options.start, failure))
+      !readTempo(parsed, options.tempo, failure) || !readNumberOption(parsed, "start", options.start, failure))
     return false;
   return !parsed.has("background") || readColour("background", parsed.value("background"), options.background, failure);
 }

@@ -1,5 +1,6 @@
 // The tempo and bar 1 of an input's sound, from click tracks made here: a
-// beat's click or thump at a known tempo, each bar's first beat louder.
+// beat's click or thump at a known tempo, each bar's first beat louder; and
+// render --bpm auto, which sets the host clock by them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/vyxhost/support/InProcessRun.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/media/BeatTracker.h"
 
 namespace {
 
+using vyxhosttest::RunResult;
+using vyxhosttest::runInProcess;
 using vyxhosttest::TemporaryFolder;
 
 constexpr int kRate = 44100;
@@ -126,6 +130,80 @@ TEST(TempoOfSound, WithoutASteadyBeatIsNotFoundAndSaysWhy) {
   found = vyxhost::findTempoOfFile(folder.file("silence.wav"), 4);
   EXPECT_FALSE(found.found);
   EXPECT_FALSE(found.whyNot.empty());
+}
+
+// A second of a test picture per two beats, with the click track as its sound.
+class RenderBpmAuto : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new TemporaryFolder;
+    writeWav(folder->file("track.wav"), makeTrack(ClickTrack{"Click120", Sound::Click, 120, 0.512, 1, 12}));
+    ASSERT_EQ(vyxhosttest::runShell(folder->path(),
+                                    "ffmpeg -v error -f lavfi -i testsrc=size=32x18:rate=10:duration=12 -i track.wav "
+                                    "-c:v ffv1 -c:a flac -shortest clip.mkv && ffmpeg -v error -f lavfi -i "
+                                    "testsrc=size=32x18:rate=10:duration=2 -c:v ffv1 silent.mkv"),
+              0)
+        << "ffmpeg makes the clips (scripts/test.sh installs it)";
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  static RunResult render(std::vector<std::string> extra, const char* input = "clip.mkv") {
+    std::vector<std::string> arguments = {"render", "-y", "--plugin", VYXHOST_PASS_THROUGH_PLUGIN, "-i", input,
+                                          "--frames", "1", "-o", "last.png"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return runInProcess(arguments, folder->path());
+  }
+  static TemporaryFolder* folder;
+};
+
+TemporaryFolder* RenderBpmAuto::folder = nullptr;
+
+// The tempo line's numbers: "tempo 120.0 BPM, bar 1 at 0.512 s".
+bool readTempoLine(const std::string& text, double& bpm, double& bar) {
+  const std::size_t at = text.find("vyxhost: tempo ");
+  return at != std::string::npos &&
+         std::sscanf(text.c_str() + at, "vyxhost: tempo %lf BPM, bar 1 at %lf s", &bpm, &bar) == 2;
+}
+
+TEST_F(RenderBpmAuto, TellsTheTempoAndBarOneItFoundOrWasGiven) {
+  if (!vyxhost::beatTrackingAvailable()) GTEST_SKIP() << "built without aubio (libaubio-dev)";
+  struct Case {
+    std::vector<std::string> options;
+    double bpm;
+    double bar;
+  };
+  for (const Case& c : {Case{{"--bpm", "auto"}, 120.0, 0.512}, Case{{"--bpm", "auto", "--bar-offset", "0.25"}, 120.0, 0.25}}) {
+    const RunResult run = render(c.options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    double bpm = 0.0, bar = 0.0;
+    ASSERT_TRUE(readTempoLine(run.err, bpm, bar)) << run.err;
+    EXPECT_NEAR(bpm, c.bpm, 0.06) << run.err;
+    EXPECT_NEAR(bar, c.bar, 0.030) << run.err;
+    EXPECT_NE(run.err.find("--bpm N and --bar-offset SECONDS override"), std::string::npos) << run.err;
+  }
+  // A tempo given is used as given: nothing is listened for, nothing told.
+  const RunResult given = render({"--bpm", "90", "--bar-offset", "0.5"});
+  ASSERT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(given.err.find("tempo"), std::string::npos) << given.err;
+}
+
+TEST_F(RenderBpmAuto, WithoutSoundWarnsAndKeepsTheDefaultTempo) {
+  if (!vyxhost::beatTrackingAvailable()) GTEST_SKIP() << "built without aubio (libaubio-dev)";
+  const RunResult run = render({"--bpm", "auto"}, "silent.mkv");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("warning: --bpm auto found no tempo"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("has no sound"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("120 BPM"), std::string::npos) << run.err;
+}
+
+TEST_F(RenderBpmAuto, RefusesABadTempoOrBarLength) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--bpm", "fast"}, {"--bpm", "0"}, {"--beats-per-bar", "0"}, {"--bar-offset", "x"}}) {
+    const RunResult run = render(options);
+    EXPECT_EQ(run.status, 2) << options[0] << " " << options[1] << ": " << run.err;
+  }
 }
 
 }  // namespace

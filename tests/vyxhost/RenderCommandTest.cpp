@@ -264,4 +264,37 @@ TEST(RenderCommand, TempoMovesTheHueStepToTheBarBoundary) {
   EXPECT_LE(largestDifference(renders[1][1], renders[1][2]), 1) << "at 60 bpm the hue stays";
 }
 
+// --bar-offset moves bar 1 into the input: 0.1 s in, with the first frame at
+// host time 1.85, puts a bar line at 1.95 instead of 2.0, so the hue steps a
+// frame earlier; three beats a bar put it at 1.5 s, before any frame.
+TEST(RenderCommand, BarOffsetAndBeatsPerBarMoveTheHueStep) {
+  TemporaryFolder folder;
+  Image figure = vyxhosttest::solidPicture(96, 24, 0, 0, 0, 0);
+  vyxhosttest::fillRect(figure, 40, 2, 16, 20, 240, 240, 240, 255);
+  std::string error;
+  ASSERT_TRUE(vyxhost::writePngFile(folder.file("figure.png"), figure, error)) << error;
+  struct Case {
+    std::vector<std::string> options;
+    int stepAfterFrame;  // 0: no step between the three frames
+  };
+  for (const Case& c : {Case{{}, 2}, Case{{"--bar-offset", "0.1"}, 1}, Case{{"--beats-per-bar", "3"}, 0}}) {
+    std::vector<std::string> arguments = {"render", "-y", "-i", folder.file("figure.png"), "--start", "1.85",
+                                          "--fps", "10", "--frames", "3", "--bpm", "120", "--set", "Cycle=1",
+                                          "--set", "Cols=1", "--set", "Rows=1", "--set", "Scale=1",
+                                          "-o", folder.file("step-%02d.png")};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const RunResult run = runInProcess(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Image> frames = decodeAllFrames(folder.file("step-%02d.png"));
+    ASSERT_EQ(frames.size(), 3u);
+    for (int frame = 1; frame < 3; ++frame) {
+      const int difference = largestDifference(frames[frame - 1], frames[frame]);
+      if (frame == c.stepAfterFrame)
+        EXPECT_GT(difference, 40) << "a bar starts before frame " << frame + 1 << " with " << testing::PrintToString(c.options);
+      else
+        EXPECT_LE(difference, 1) << "no bar starts before frame " << frame + 1 << " with " << testing::PrintToString(c.options);
+    }
+  }
+}
+
 }  // namespace
