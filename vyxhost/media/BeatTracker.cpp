@@ -45,13 +45,13 @@ struct Onset {
   double weight;  // how loud its attack is
 };
 
-#ifdef VYXHOST_HAVE_AUBIO
 // Where hits start, by aubio's onset detector on the sound's energy, which
-// hears a low drum as well as a click. Its beat tracker on
-// its own skips beats of sparse clicks and can lock onto a wrong tempo; the
-// onsets with their loudness pin the grid down better.
+// hears a low drum as well as a click. aubio's own beat tracker skips beats
+// of sparse clicks and can lock onto a wrong tempo; the onsets with their
+// loudness pin the grid down better. Empty without aubio.
 std::vector<Onset> findOnsets(const MonoAudio& audio) {
   std::vector<Onset> onsets;
+#ifdef VYXHOST_HAVE_AUBIO
   aubio_onset_t* detector = new_aubio_onset("energy", kTrackerWindow, kTrackerHop, static_cast<uint_t>(audio.rate));
   fvec_t* hop = new_fvec(kTrackerHop);
   fvec_t* onset = new_fvec(1);
@@ -69,9 +69,11 @@ std::vector<Onset> findOnsets(const MonoAudio& audio) {
   if (onset) del_fvec(onset);
   if (hop) del_fvec(hop);
   if (detector) del_aubio_onset(detector);
+#else
+  (void)audio;
+#endif
   return onsets;
 }
-#endif
 
 // The even grid of beats that the onsets follow: its period, the time of
 // one of its lines, and how well the onsets keep to it (1: all on its lines).
@@ -154,11 +156,7 @@ bool beatTrackingAvailable() {
 }
 
 TempoFound findTempo(const MonoAudio& audio, int beatsPerBar) {
-#ifndef VYXHOST_HAVE_AUBIO
-  (void)audio;
-  (void)beatsPerBar;
-  return notFound("this vyxhost was built without aubio (libaubio-dev)");
-#else
+  if (!beatTrackingAvailable()) return notFound("this vyxhost was built without aubio (libaubio-dev)");
   if (audio.samples.empty() || audio.rate <= 0) return notFound("the sound is empty");
   const std::vector<Onset> onsets = findOnsets(audio);
   if (onsets.size() < kFewestOnsets) return notFound("no steady beat in the sound");
@@ -188,7 +186,6 @@ TempoFound findTempo(const MonoAudio& audio, int beatsPerBar) {
   result.bpm = 60.0 / grid.period;
   result.firstDownbeat = first + strongest * grid.period;
   return result;
-#endif
 }
 
 TempoFound findTempoOfFile(const std::string& path, int beatsPerBar) {
