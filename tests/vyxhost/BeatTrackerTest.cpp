@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/vyxhost/support/InProcessRun.h"
+#include "tests/vyxhost/support/Pictures.h"
 #include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/media/BeatTracker.h"
 
@@ -204,6 +205,33 @@ TEST_F(RenderBpmAuto, RefusesABadTempoOrBarLength) {
     const RunResult run = render(options);
     EXPECT_EQ(run.status, 2) << options[0] << " " << options[1] << ": " << run.err;
   }
+}
+
+// The effect's hue steps at every bar: with --bpm auto on a clip whose bar 1
+// is 0.35 s in at 120 BPM, it steps between the frames at 0.3 and 0.4 s and
+// again between 2.3 and 2.4 s, and nowhere else (at the default clock it
+// would step at 0 and 2 s).
+TEST(RenderBpmAutoPicture, TheHueStepsOnTheBarLinesOfTheSound) {
+  if (!vyxhost::beatTrackingAvailable()) GTEST_SKIP() << "built without aubio (libaubio-dev)";
+  TemporaryFolder folder;
+  writeWav(folder.file("track.wav"), makeTrack(ClickTrack{"Click120", Sound::Click, 120, 0.35, 0, 8}));
+  // A still white figure on black, the luma key's kind of clip.
+  ASSERT_EQ(vyxhosttest::runShell(folder.path(),
+                                  "ffmpeg -v error -f lavfi -i color=black:size=96x24:rate=10:duration=8 -i track.wav "
+                                  "-vf drawbox=x=40:y=2:w=16:h=20:color=white:t=fill -c:v ffv1 -c:a flac -shortest "
+                                  "clip.mkv"),
+            0);
+  const RunResult run = runInProcess({"render", "-y", "-i", "clip.mkv", "--frames", "27", "--bpm", "auto", "--set",
+                                      "Cycle=1", "--set", "Cols=1", "--set", "Rows=1", "--set", "Scale=1", "-o",
+                                      "frame-%02d.png"},
+                                     folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<vyxhost::Image> frames = vyxhosttest::decodeAllFrames(folder.file("frame-%02d.png"));
+  ASSERT_EQ(frames.size(), 27u);
+  std::vector<int> steps;  // the frames a new hue starts at
+  for (std::size_t frame = 1; frame < frames.size(); ++frame)
+    if (vyxhosttest::largestDifference(frames[frame - 1], frames[frame]) > 40) steps.push_back(static_cast<int>(frame));
+  EXPECT_EQ(steps, (std::vector<int>{4, 24})) << run.err;
 }
 
 }  // namespace
