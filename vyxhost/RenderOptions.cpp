@@ -77,7 +77,7 @@ const std::vector<OptionSpec>& renderOptionSpecs() {
       {"start", 0, OptionType::Number, "S", "0", "host time of the first frame"},
       {"bpm", 0, OptionType::Text, "N|auto", "120",
        "tempo of the bar phase; auto: the tempo of the input's sound, bar 1 at its first strong beat"},
-      {"bar-offset", 0, OptionType::Number, "S", "0 (or the first strong beat with --bpm auto)",
+      {"bar-offset", 0, OptionType::Number, "S", "the first strong beat with --bpm auto, else host time 0",
        "seconds into the input where bar 1 starts"},
       {"beats-per-bar", 0, OptionType::WholeNumber, "", "4", "beats in a bar of the bar phase"},
       {"pot", 0, OptionType::Flag, "", "", "input textures at power-of-two sizes, as some hosts make them"},

@@ -34,6 +34,7 @@ struct ClickTrack {
   double firstDownbeat;  // seconds
   int pickupBeats;       // quiet beats before bar 1, as a song's upbeat
   double seconds;
+  double accent = 0.9;  // the loudness of a bar's first beat; the others' is 0.35
 };
 
 void PrintTo(const ClickTrack& track, std::ostream* out) { *out << track.name; }
@@ -57,7 +58,7 @@ std::vector<float> makeTrack(const ClickTrack& track) {
   for (int beat = -track.pickupBeats;; ++beat) {
     const double start = track.firstDownbeat + beat * period;
     if (start >= track.seconds) break;
-    const double loudness = beat >= 0 && beat % 4 == 0 ? 0.9 : 0.35;
+    const double loudness = beat >= 0 && beat % 4 == 0 ? track.accent : 0.35;
     const auto first = static_cast<std::size_t>(std::lround(start * kRate));
     for (std::size_t i = first; i < samples.size() && i < first + kRate / 4; ++i)
       samples[i] += beatSample(track.sound, static_cast<double>(i - first) / kRate, loudness);
@@ -108,12 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TempoOfClickTrack,
     testing::Values(ClickTrack{"Click90", Sound::Click, 90, 0.5, 0, 20},
                     ClickTrack{"Click120", Sound::Click, 120, 0.512, 0, 16},
+                    ClickTrack{"Click120FromTheStart", Sound::Click, 120, 0.0, 0, 16},
                     ClickTrack{"Click128LateStart", Sound::Click, 128, 1.3, 0, 16},
                     // Bar 1 is the first loud beat, not the first beat heard.
                     ClickTrack{"Click120WithUpbeat", Sound::Click, 120, 1.0, 1, 16},
                     ClickTrack{"Thump90", Sound::ThumpAndNoise, 90, 0.25, 0, 20},
                     ClickTrack{"Thump120WithUpbeats", Sound::ThumpAndNoise, 120, 0.8, 2, 16},
-                    ClickTrack{"Thump128", Sound::ThumpAndNoise, 128, 0.4, 0, 16}),
+                    ClickTrack{"Thump128", Sound::ThumpAndNoise, 128, 0.4, 0, 16},
+                    // No beat louder than the others: bar 1 is the first beat.
+                    ClickTrack{"EvenClicks120", Sound::Click, 120, 0.3, 0, 16, 0.35},
+                    ClickTrack{"EvenThumps90", Sound::ThumpAndNoise, 90, 0.6, 0, 20, 0.35}),
     [](const testing::TestParamInfo<ClickTrack>& info) { return std::string(info.param.name); });
 
 TEST(TempoOfSound, WithoutASteadyBeatIsNotFoundAndSaysWhy) {

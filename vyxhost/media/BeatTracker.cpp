@@ -23,6 +23,8 @@ constexpr double kBpmStep = 0.01;
 // Onsets that line up worse than this on their best grid are no steady pulse.
 constexpr double kLeastCoherence = 0.5;
 constexpr double kNearlyBest = 0.9;
+// A bar's first beat stands out when it is this much louder than the others.
+constexpr double kClearlyLouder = 1.15;
 
 TempoFound notFound(std::string why) {
   TempoFound result;
@@ -136,12 +138,14 @@ BeatGrid fitGrid(const std::vector<Onset>& onsets) {
   return chosen;
 }
 
-// When the sound first gets loud: a tenth of its loudest.
-double firstSoundAt(const MonoAudio& audio) {
+// When the first hit comes: the first sample with a good share of the
+// loudest one's level, above a noise floor (an onset right at the start of
+// the sound goes unheard by the detector, so the samples tell).
+double firstHitAt(const MonoAudio& audio) {
   float loudest = 0.0f;
   for (float sample : audio.samples) loudest = std::max(loudest, std::abs(sample));
   for (std::size_t i = 0; i < audio.samples.size(); ++i)
-    if (std::abs(audio.samples[i]) >= 0.1f * loudest) return static_cast<double>(i) / audio.rate;
+    if (std::abs(audio.samples[i]) >= 0.3f * loudest) return static_cast<double>(i) / audio.rate;
   return 0.0;
 }
 
@@ -164,10 +168,10 @@ TempoFound findTempo(const MonoAudio& audio, int beatsPerBar) {
   if (!(grid.period > 0.0) || grid.coherence < kLeastCoherence) return notFound("no steady beat in the sound");
 
   // Grid lines from the first sound on, and which of the bar's places carries the loudest beats.
-  const double firstSound = firstSoundAt(audio);
+  const double firstSound = firstHitAt(audio);
   const double duration = static_cast<double>(audio.samples.size()) / audio.rate;
   const double slack = 0.25 * grid.period;
-  double first = grid.origin - std::floor((grid.origin - firstSound + slack) / grid.period) * grid.period;
+  const double first = grid.origin - std::floor((grid.origin - firstSound + slack) / grid.period) * grid.period;
   std::vector<double> loudness(static_cast<std::size_t>(beatsPerBar), 0.0);
   std::vector<int> counted(static_cast<std::size_t>(beatsPerBar), 0);
   int index = 0;
@@ -177,14 +181,25 @@ TempoFound findTempo(const MonoAudio& audio, int beatsPerBar) {
     ++counted[place];
   }
   int strongest = 0;
-  for (int place = 1; place < beatsPerBar; ++place) {
-    const auto p = static_cast<std::size_t>(place), s = static_cast<std::size_t>(strongest);
-    if (counted[p] > 0 && loudness[p] / counted[p] > loudness[s] / std::max(1, counted[s])) strongest = place;
+  double strongestLoudness = 0.0, runnerUp = 0.0;
+  for (int place = 0; place < beatsPerBar; ++place) {
+    const auto p = static_cast<std::size_t>(place);
+    const double mean = counted[p] > 0 ? loudness[p] / counted[p] : 0.0;
+    if (mean > strongestLoudness) {
+      runnerUp = strongestLoudness;
+      strongestLoudness = mean;
+      strongest = place;
+    } else {
+      runnerUp = std::max(runnerUp, mean);
+    }
   }
+  // Beats all alike: bar 1 is the first beat heard.
+  if (strongestLoudness < kClearlyLouder * runnerUp) strongest = 0;
   TempoFound result;
   result.found = true;
   result.bpm = 60.0 / grid.period;
-  result.firstDownbeat = first + strongest * grid.period;
+  // A grid line a hair before the sound's start is its first beat.
+  result.firstDownbeat = std::max(0.0, first + strongest * grid.period);
   return result;
 }
 
