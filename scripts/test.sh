@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 install_deps
+# The background key's tests need OpenCV's background models.
+install_packages "${TEST_PACKAGES[@]}"
 # The pipe tests hand vyxhost's output to ffmpeg itself.
 install_packages ffmpeg
 # The package test makes a .deb with CPack.

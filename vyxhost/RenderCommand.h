@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "vyxhost/BackgroundKey.h"
 #include "vyxhost/CommandLine.h"
 #include "vyxhost/Failure.h"
 #include "vyxhost/KeyChoice.h"
@@ -33,6 +34,7 @@ struct RenderOptions {
   double bpm = 120.0;
   bool powerOfTwo = false;
   KeyMode key = KeyMode::Auto;
+  BackgroundKeySettings backgroundKey;  // --key-model, --key-learn, --key-threshold (with --key background)
   Overwrite overwrite = Overwrite::RefuseUnlessAsked;  // -y, -n
   std::string codec;                                   // --codec: another codec of the output's file type
   int crf = -1;                                        // --crf: the encoder's quality, lower is better

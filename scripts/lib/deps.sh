@@ -7,6 +7,11 @@ BUILD_PACKAGES=(
   nlohmann-json3-dev
 )
 
+# The tests (scripts/test.sh), beyond the build's: OpenCV's background models,
+# which give vyxhost --key background. vyxhost builds without them, so the
+# demo and the package need none.
+TEST_PACKAGES=(libopencv-video-dev)
+
 # The sanitizer build (scripts/sanitize.sh): GCC's AddressSanitizer and
 # UndefinedBehaviorSanitizer runtimes (g++ usually brings them already).
 SANITIZE_PACKAGES=(libasan8 libubsan1)
