@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "vyxhost/BackgroundKey.h"
 #include "vyxhost/FrameSource.h"
@@ -23,9 +24,9 @@ using vyxhost::BackgroundModel;
 using vyxhost::FrameSource;
 using vyxhost::Image;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
-constexpr double kFps = 30.0;
+constexpr int kStageWidth = 640;
+constexpr int kStageHeight = 360;
+constexpr double kStageFps = 30.0;
 constexpr long kLearnFrames = 30;
 constexpr long kKeyedFrames = 60;
 
@@ -36,9 +37,9 @@ class StageSource final : public FrameSource {
  public:
   StageSource() : noise(20261218) {}
 
-  int width() const override { return kWidth; }
-  int height() const override { return kHeight; }
-  double fps() const override { return kFps; }
+  int width() const override { return kStageWidth; }
+  int height() const override { return kStageHeight; }
+  double fps() const override { return kStageFps; }
   long frameCount() const override { return kLearnFrames + kKeyedFrames; }
   bool hasAlpha() const override { return false; }
 
@@ -46,8 +47,8 @@ class StageSource final : public FrameSource {
     error.clear();
     if (delivered == frameCount()) return false;
     drawStage(frame);
-    trueAlpha.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-    if (delivered >= kLearnFrames) addPerformer(frame, static_cast<double>(delivered - kLearnFrames) / kFps);
+    trueAlpha.assign(static_cast<std::size_t>(kStageWidth) * kStageHeight, 0);
+    if (delivered >= kLearnFrames) addPerformer(frame, static_cast<double>(delivered - kLearnFrames) / kStageFps);
     ++delivered;
     return true;
   }
@@ -57,13 +58,25 @@ class StageSource final : public FrameSource {
 
  private:
   // A coloured texture, a prop (a dark crate and a lamp) that never moves,
-  // the light brightening by 6 % over the clip and noise of about 2.5 levels.
+  // the light brightening by 6 % over the clip, noise of about 2.5 levels
+  // and, as a cheap sensor has them, flares: 0.3 % of the pixels a frame
+  // jump by 50 levels, spread over their 3x3 neighbours by the demosaic.
   void drawStage(Image& frame) {
-    frame.resize(kWidth, kHeight);
+    frame.resize(kStageWidth, kStageHeight);
     std::normal_distribution<float> grain(0.0f, 2.5f);
+    std::bernoulli_distribution flare(0.003);
+    std::bernoulli_distribution flareUp(0.5);
+    std::vector<float> flares(static_cast<std::size_t>(kStageWidth) * kStageHeight, 0.0f);
+    for (int y = 1; y + 1 < kStageHeight; ++y)
+      for (int x = 1; x + 1 < kStageWidth; ++x) {
+        if (!flare(noise)) continue;
+        const float spike = flareUp(noise) ? 50.0f : -50.0f;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) flares[static_cast<std::size_t>(y + dy) * kStageWidth + x + dx] = spike;
+      }
     const float light = 1.0f + 0.06f * static_cast<float>(delivered) / static_cast<float>(frameCount());
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kStageHeight; ++y) {
+      for (int x = 0; x < kStageWidth; ++x) {
         float rgb[3] = {
             110.0f + 40.0f * std::sin(x / 23.0f) * std::cos(y / 17.0f),
             100.0f + 35.0f * std::sin((x + y) / 31.0f),
@@ -73,16 +86,19 @@ class StageSource final : public FrameSource {
         const bool lamp = std::hypot(x - 560.0f, y - 90.0f) < 28.0f;
         if (crate) rgb[0] = 70.0f + 10.0f * ((y / 12) % 2), rgb[1] = 50.0f, rgb[2] = 40.0f;
         if (lamp) rgb[0] = 230.0f, rgb[1] = 220.0f, rgb[2] = 160.0f;
+        const float spike = flares[static_cast<std::size_t>(y) * kStageWidth + x];
         std::uint8_t* pixel = frame.pixel(x, y);
-        for (int channel = 0; channel < 3; ++channel)
-          pixel[channel] = static_cast<std::uint8_t>(std::lround(std::clamp(rgb[channel] * light + grain(noise), 0.0f, 255.0f)));
+        for (int channel = 0; channel < 3; ++channel) {
+          const float value = rgb[channel] * light + grain(noise) + spike;
+          pixel[channel] = static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
+        }
         pixel[3] = 255;
       }
     }
   }
 
   void addPerformer(Image& frame, double seconds) {
-    vyxhost::performer::drawPerformer(seconds, kWidth, kHeight, performer);
+    vyxhost::performer::drawPerformer(seconds, kStageWidth, kStageHeight, performer);
     for (std::size_t index = 0; index < trueAlpha.size(); ++index) {
       const std::uint8_t* figure = &performer.rgba[index * 4];
       std::uint8_t* pixel = &frame.rgba[index * 4];
@@ -97,14 +113,14 @@ class StageSource final : public FrameSource {
   Image performer;
 };
 
-struct ModelCase {
+struct BackgroundModelCase {
   const char* name;
   BackgroundModel model;
 };
 
-void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BackgroundModelCase& c, std::ostream* os) { *os << c.name; }
 
-class BackgroundKeyTest : public testing::TestWithParam<ModelCase> {};
+class BackgroundKeyTest : public testing::TestWithParam<BackgroundModelCase> {};
 
 TEST_P(BackgroundKeyTest, FindsThePerformerAndLeavesTheStageOnEveryFrame) {
   if (!vyxhost::backgroundKeyAvailable()) GTEST_SKIP() << "built without OpenCV (libopencv-video-dev)";
@@ -146,8 +162,8 @@ TEST_P(BackgroundKeyTest, FindsThePerformerAndLeavesTheStageOnEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, BackgroundKeyTest,
-                         testing::Values(ModelCase{"mog2", BackgroundModel::Mog2},
-                                         ModelCase{"knn", BackgroundModel::Knn}),
-                         [](const testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+                         testing::Values(BackgroundModelCase{"mog2", BackgroundModel::Mog2},
+                                         BackgroundModelCase{"knn", BackgroundModel::Knn}),
+                         [](const testing::TestParamInfo<BackgroundModelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,12 +11,20 @@ namespace vyxhost {
 namespace {
 
 // The clean-up's sizes at 360 rows, scaled with the picture's height: the
-// opening drops specks of sensor noise, the closing fills the small holes
+// opening drops specks of sensor noise (a flaring pixel spreads over its
+// neighbours in the demosaic, so they come 3x3), the closing fills the small holes
 // where the figure matches the ground behind it, the blur feathers the edge.
 constexpr double kReferenceRows = 360.0;
-constexpr int kOpenSize = 3;
+constexpr int kOpenSize = 5;
 constexpr int kCloseSize = 7;
 constexpr double kFeatherSigma = 1.0;
+// Frames the model remembers. While it learns, each frame weighs as much as
+// the ones before; after that it learns at 1 / kHistory a frame, which
+// follows a light drifting over seconds but does not soak up a performer who
+// stands still for a moment (at the fast early rates MOG2 counts a figure
+// held for a third of a second as background).
+constexpr int kHistory = 500;
+constexpr double kKeyingLearningRate = 1.0 / kHistory;
 
 int oddSize(double size) {
   const int rounded = std::max(1, static_cast<int>(std::lround(size)));
@@ -50,13 +58,13 @@ struct BackgroundKeySource::Model {
     }
   }
 
-  void observe(const Image& picture) {
+  void observe(const Image& picture, double learningRate) {
     toStraightColour(picture);
-    subtractor->apply(colour, foreground);
+    subtractor->apply(colour, foreground, learningRate);
   }
 
   void keyInto(Image& picture) {
-    observe(picture);
+    observe(picture, kKeyingLearningRate);
     // Anything short of certain figure (MOG2 and KNN mark shadows 127) is background.
     cv::threshold(foreground, mask, 200, 255, cv::THRESH_BINARY);
     cv::morphologyEx(mask, mask, cv::MORPH_OPEN, openKernel);
@@ -82,10 +90,10 @@ std::unique_ptr<BackgroundKeySource> BackgroundKeySource::open(std::unique_ptr<F
   try {
     if (settings.model == BackgroundModel::Knn) {
       model->subtractor = cv::createBackgroundSubtractorKNN(
-          500, settings.threshold > 0.0 ? settings.threshold : 400.0, false);
+          kHistory, settings.threshold > 0.0 ? settings.threshold : 400.0, false);
     } else {
       model->subtractor =
-          cv::createBackgroundSubtractorMOG2(500, settings.threshold > 0.0 ? settings.threshold : 16.0, false);
+          cv::createBackgroundSubtractorMOG2(kHistory, settings.threshold > 0.0 ? settings.threshold : 16.0, false);
     }
   } catch (const cv::Exception& exception) {
     error = exception.what();
@@ -120,7 +128,8 @@ bool BackgroundKeySource::learn(std::string& error) {
                 std::to_string(learnFrames) + " the background key learns from (--key-learn)";
       return false;
     }
-    model->observe(picture);
+    // -1: OpenCV's own rate, the mean of the frames so far.
+    model->observe(picture, -1.0);
   }
   return true;
 }
