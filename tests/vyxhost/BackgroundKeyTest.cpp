@@ -7,13 +7,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/vyxhost/support/InProcessRun.h"
+#include "tests/vyxhost/support/Pictures.h"
+#include "tests/vyxhost/support/VyxhostRun.h"
 #include "vyxhost/BackgroundKey.h"
+#include "vyxhost/FrameSink.h"
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/performer/Performer.h"
 
@@ -165,5 +171,58 @@ INSTANTIATE_TEST_SUITE_P(Models, BackgroundKeyTest,
                          testing::Values(BackgroundModelCase{"mog2", BackgroundModel::Mog2},
                                          BackgroundModelCase{"knn", BackgroundModel::Knn}),
                          [](const testing::TestParamInfo<BackgroundModelCase>& info) { return std::string(info.param.name); });
+
+// From the command line: the learning frames are not rendered, the plug-in
+// keys by the alpha vyxhost made, and the mask view shows the figure that
+// walked into the empty scene and nothing of the scene.
+TEST(BackgroundKeyCommand, RendersTheFramesAfterLearningWithTheFigureAsMask) {
+  if (!vyxhost::backgroundKeyAvailable()) GTEST_SKIP() << "built without OpenCV (libopencv-video-dev)";
+  vyxhosttest::TemporaryFolder folder;
+  std::filesystem::create_directories(folder.file("scene"));
+  std::string error;
+  for (int frame = 1; frame <= 12; ++frame) {
+    vyxhost::Image scene = vyxhosttest::solidPicture(96, 54, 150, 130, 110, 255);
+    vyxhosttest::fillRect(scene, 0, 30, 96, 24, 90, 110, 70, 255);
+    if (frame > 8) vyxhosttest::fillRect(scene, 40, 10, 16, 36, 230, 60, 50, 255);
+    char name[32];
+    std::snprintf(name, sizeof name, "scene/%04d.png", frame);
+    ASSERT_TRUE(vyxhost::writePngFile(folder.file(name), scene, error)) << error;
+  }
+  std::filesystem::create_directories(folder.file("mask"));
+  const vyxhosttest::RunResult run = vyxhosttest::runInProcess(
+      {"render", "-i", "scene/%04d.png", "--key", "background", "--key-learn", "8", "--view", "mask", "-o",
+       "mask/%04d.png"},
+      folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("learned from the first 8 frames"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("; key: background"), std::string::npos) << run.out;
+  const std::vector<vyxhost::Image> mask = vyxhosttest::decodeAllFrames(folder.file("mask/%04d.png"));
+  ASSERT_EQ(mask.size(), 4u);
+  for (const vyxhost::Image& picture : mask) {
+    EXPECT_GT(picture.pixel(48, 28)[0], 200) << "inside the figure";
+    EXPECT_LT(picture.pixel(10, 20)[0], 40) << "on the wall";
+    EXPECT_LT(picture.pixel(85, 45)[0], 40) << "on the floor";
+  }
+}
+
+// The model's options belong to the background key, and a bad value is the
+// user's argument at fault.
+TEST(BackgroundKeyCommand, RefusesModelOptionsItCannotUse) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--key-learn", "10"},
+      {"--key", "luma", "--key-model", "knn"},
+      {"--key", "background", "--key-model", "gmm"},
+      {"--key", "background", "--key-learn", "-1"},
+      {"--key", "background", "--key-threshold", "0"},
+  };
+  vyxhosttest::TemporaryFolder folder;
+  for (const std::vector<std::string>& options : refused) {
+    std::vector<std::string> words = {"render", "-o", "never.png"};
+    words.insert(words.end(), options.begin(), options.end());
+    const vyxhosttest::RunResult run = vyxhosttest::runInProcess(words, folder.path());
+    EXPECT_EQ(run.status, 2) << testing::PrintToString(options) << ": " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("never.png")));
+  }
+}
 
 }  // namespace
