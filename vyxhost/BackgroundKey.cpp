@@ -18,8 +18,7 @@ long learningFrames(const BackgroundKeySettings& settings, double fps) {
 
 bool backgroundKeyAvailable() { return true; }
 
-bool applyBackgroundKey(const BackgroundKeySettings& settings, std::unique_ptr<FrameSource>& source,
-                        Failure& failure) {
+bool applyBackgroundKey(const BackgroundKeySettings& settings, std::unique_ptr<FrameSource>& source, Failure& failure) {
   std::string error;
   std::unique_ptr<FrameSource> keyed = BackgroundKeySource::open(std::move(source), settings, error);
   if (!keyed) return failure.set(kExitRunFailed, "--key background: " + error);

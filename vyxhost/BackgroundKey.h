@@ -32,7 +32,6 @@ bool backgroundKeyAvailable();
 
 // Puts `source` behind the background key. Without OpenCV: status
 // kExitBadArguments and a message naming the package to install.
-bool applyBackgroundKey(const BackgroundKeySettings& settings, std::unique_ptr<FrameSource>& source,
-                        Failure& failure);
+bool applyBackgroundKey(const BackgroundKeySettings& settings, std::unique_ptr<FrameSource>& source, Failure& failure);
 
 }  // namespace vyxhost

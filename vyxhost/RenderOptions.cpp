@@ -26,7 +26,8 @@ bool readBackgroundKey(const ParsedOptions& parsed, RenderOptions& options, Fail
   if (parsed.has("key-model")) {
     const std::string model = lowerCaseText(parsed.value("key-model"));
     if (model != "mog2" && model != "knn")
-      return failure.set(kExitBadArguments, "--key-model expects mog2 or knn, not \"" + parsed.value("key-model") + "\"");
+      return failure.set(kExitBadArguments,
+                         "--key-model expects mog2 or knn, not \"" + parsed.value("key-model") + "\"");
     settings.model = model == "knn" ? BackgroundModel::Knn : BackgroundModel::Mog2;
   }
   if (parsed.has("key-learn") &&

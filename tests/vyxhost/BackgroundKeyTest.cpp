@@ -170,7 +170,25 @@ TEST_P(BackgroundKeyTest, FindsThePerformerAndLeavesTheStageOnEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(Models, BackgroundKeyTest,
                          testing::Values(BackgroundModelCase{"mog2", BackgroundModel::Mog2},
                                          BackgroundModelCase{"knn", BackgroundModel::Knn}),
-                         [](const testing::TestParamInfo<BackgroundModelCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BackgroundModelCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A wall and a floor seen from a fixed camera, empty for `emptyFrames`
+// frames, then with a red figure standing in it for `figureFrames`, as
+// scene/0001.png on.
+void writeScene(const vyxhosttest::TemporaryFolder& folder, int emptyFrames, int figureFrames) {
+  std::filesystem::create_directories(folder.file("scene"));
+  std::string error;
+  for (int frame = 1; frame <= emptyFrames + figureFrames; ++frame) {
+    vyxhost::Image scene = vyxhosttest::solidPicture(96, 54, 150, 130, 110, 255);
+    vyxhosttest::fillRect(scene, 0, 30, 96, 24, 90, 110, 70, 255);
+    if (frame > emptyFrames) vyxhosttest::fillRect(scene, 40, 10, 16, 36, 230, 60, 50, 255);
+    char name[32];
+    std::snprintf(name, sizeof name, "scene/%04d.png", frame);
+    ASSERT_TRUE(vyxhost::writePngFile(folder.file(name), scene, error)) << error;
+  }
+}
 
 // From the command line: the learning frames are not rendered, the plug-in
 // keys by the alpha vyxhost made, and the mask view shows the figure that
@@ -178,21 +196,12 @@ INSTANTIATE_TEST_SUITE_P(Models, BackgroundKeyTest,
 TEST(BackgroundKeyCommand, RendersTheFramesAfterLearningWithTheFigureAsMask) {
   if (!vyxhost::backgroundKeyAvailable()) GTEST_SKIP() << "built without OpenCV (libopencv-video-dev)";
   vyxhosttest::TemporaryFolder folder;
-  std::filesystem::create_directories(folder.file("scene"));
-  std::string error;
-  for (int frame = 1; frame <= 12; ++frame) {
-    vyxhost::Image scene = vyxhosttest::solidPicture(96, 54, 150, 130, 110, 255);
-    vyxhosttest::fillRect(scene, 0, 30, 96, 24, 90, 110, 70, 255);
-    if (frame > 8) vyxhosttest::fillRect(scene, 40, 10, 16, 36, 230, 60, 50, 255);
-    char name[32];
-    std::snprintf(name, sizeof name, "scene/%04d.png", frame);
-    ASSERT_TRUE(vyxhost::writePngFile(folder.file(name), scene, error)) << error;
-  }
+  ASSERT_NO_FATAL_FAILURE(writeScene(folder, 8, 4));
   std::filesystem::create_directories(folder.file("mask"));
-  const vyxhosttest::RunResult run = vyxhosttest::runInProcess(
-      {"render", "-i", "scene/%04d.png", "--key", "background", "--key-learn", "8", "--view", "mask", "-o",
-       "mask/%04d.png"},
-      folder.path());
+  const vyxhosttest::RunResult run =
+      vyxhosttest::runInProcess({"render", "-i", "scene/%04d.png", "--key", "background", "--key-learn", "8", "--view",
+                                 "mask", "-o", "mask/%04d.png"},
+                                folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("learned from the first 8 frames"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("; key: background"), std::string::npos) << run.out;
@@ -223,6 +232,25 @@ TEST(BackgroundKeyCommand, RefusesModelOptionsItCannotUse) {
     EXPECT_EQ(run.status, 2) << testing::PrintToString(options) << ": " << run.err;
     EXPECT_FALSE(std::filesystem::exists(folder.file("never.png")));
   }
+}
+
+// The bench keys its input as the render does and times it beside the plug-in.
+TEST(BackgroundKeyCommand, BenchTimesTheKeyedInput) {
+  if (!vyxhost::backgroundKeyAvailable()) GTEST_SKIP() << "built without OpenCV (libopencv-video-dev)";
+  vyxhosttest::TemporaryFolder folder;
+  ASSERT_NO_FATAL_FAILURE(writeScene(folder, 30, 4));
+  const std::vector<std::string> bench = {"bench",    "-i", "scene/%04d.png", "--key", "background", "--size", "96x54",
+                                          "--frames", "3",  "--warmup",       "0"};
+  const vyxhosttest::RunResult text = vyxhosttest::runInProcess(bench, folder.path());
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("96x54: input decoded and keyed against the background (CPU) "), std::string::npos)
+      << text.out;
+  std::vector<std::string> json = bench;
+  json.push_back("--json");
+  const vyxhosttest::RunResult document = vyxhosttest::runInProcess(json, folder.path());
+  ASSERT_EQ(document.status, 0) << document.err;
+  EXPECT_NE(document.out.find("\"keyed_input_ms\""), std::string::npos) << document.out;
+  EXPECT_EQ(vyxhosttest::runInProcess({"bench", "--key", "luma"}, folder.path()).status, 2);
 }
 
 }  // namespace

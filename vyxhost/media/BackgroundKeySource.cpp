@@ -89,8 +89,8 @@ std::unique_ptr<BackgroundKeySource> BackgroundKeySource::open(std::unique_ptr<F
   auto model = std::make_unique<Model>();
   try {
     if (settings.model == BackgroundModel::Knn) {
-      model->subtractor = cv::createBackgroundSubtractorKNN(
-          kHistory, settings.threshold > 0.0 ? settings.threshold : 400.0, false);
+      model->subtractor =
+          cv::createBackgroundSubtractorKNN(kHistory, settings.threshold > 0.0 ? settings.threshold : 400.0, false);
     } else {
       model->subtractor =
           cv::createBackgroundSubtractorMOG2(kHistory, settings.threshold > 0.0 ? settings.threshold : 16.0, false);
@@ -124,8 +124,8 @@ bool BackgroundKeySource::learn(std::string& error) {
   for (long frame = 0; frame < learnFrames; ++frame) {
     if (!input->next(picture, error)) {
       if (error.empty())
-        error = "the input ends after " + std::to_string(frame) + " frames, before the " +
-                std::to_string(learnFrames) + " the background key learns from (--key-learn)";
+        error = "the input ends after " + std::to_string(frame) + " frames, before the " + std::to_string(learnFrames) +
+                " the background key learns from (--key-learn)";
       return false;
     }
     // -1: OpenCV's own rate, the mean of the frames so far.
