@@ -178,7 +178,9 @@ struct RenderRun {
       const bool soundFile = !options.noAudio && !options.input.empty() && options.input != kStandardStream &&
                              !FrameNumberPattern::parse(options.input);
       if (soundFile) sinkOptions.audioFrom = options.input;
-      sinkOptions.audioStart = static_cast<double>(skip) / clock.fps;
+      // The background key's learning frames are not rendered, so the sound starts after them too.
+      const long learned = options.key == KeyMode::Background ? learningFrames(options.backgroundKey, clock.fps) : 0;
+      sinkOptions.audioStart = static_cast<double>(skip + learned) / clock.fps;
       sinkOptions.variableTiming = source->keepsOwnTiming();
       sinkOptions.overwrite = options.overwrite;
       std::string error;
