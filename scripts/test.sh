@@ -6,9 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 install_deps
+# The beat and background-key tests need aubio and OpenCV's background models.
+install_packages "${TEST_PACKAGES[@]}"
 # The pipe tests hand vyxhost's output to ffmpeg itself.
 install_packages ffmpeg
-install_packages "${TEST_PACKAGES[@]}"
 # The package test makes a .deb with CPack.
 install_packages "${DEB_PACKAGES[@]}"
 source scripts/lib/build.sh

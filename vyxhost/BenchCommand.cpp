@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "vyxhost/BackgroundKey.h"
 #include "vyxhost/FilterOption.h"
 #include "vyxhost/FrameSource.h"
 #include "vyxhost/FrameTimes.h"
@@ -18,6 +19,7 @@
 #include "vyxhost/OptionValues.h"
 #include "vyxhost/PluginOptions.h"
 #include "vyxhost/PluginSession.h"
+#include "vyxhost/ValueParsing.h"
 
 namespace vyxhost {
 
@@ -47,6 +49,8 @@ struct SizeResult {
   double firstFrameMs = 0.0;
   FrameTimes plugin;
   FrameTimes passThrough;
+  // With --key background: the input's next frame, decoded and keyed on the CPU.
+  std::optional<FrameTimes> keyedInput;
   std::optional<PassTable> passes;
   double ratio() const { return passThrough.median > 0.0 ? plugin.median / passThrough.median : 0.0; }
   double framesPerSecond() const { return plugin.median > 0.0 ? 1000.0 / plugin.median : 0.0; }
@@ -108,8 +112,12 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 // ends before the bench does.
 class InputFrames {
  public:
-  InputFrames(std::string path, std::string filterGraph, Size outputSize, long frameLimit)
-      : path(std::move(path)), filterGraph(std::move(filterGraph)), outputSize(outputSize), frameLimit(frameLimit) {}
+  InputFrames(std::string path, std::string filterGraph, bool backgroundKey, Size outputSize, long frameLimit)
+      : path(std::move(path)),
+        filterGraph(std::move(filterGraph)),
+        backgroundKey(backgroundKey),
+        outputSize(outputSize),
+        frameLimit(frameLimit) {}
 
   bool open(Failure& failure) {
     SourceOptions sourceOptions;
@@ -119,7 +127,8 @@ class InputFrames {
     std::string error;
     source = openInput(path, sourceOptions, error);
     if (!source) return failure.set(kExitRunFailed, error);
-    return applyFilterGraph(filterGraph, source, failure);
+    if (!applyFilterGraph(filterGraph, source, failure)) return false;
+    return !backgroundKey || applyBackgroundKey(BackgroundKeySettings{}, source, failure);
   }
 
   bool next(Image& picture, Failure& failure) {
@@ -140,6 +149,7 @@ class InputFrames {
  private:
   std::string path;
   std::string filterGraph;  // --vf, run again from the start with the clip
+  bool backgroundKey;       // --key background, which learns again when the clip starts again
   Size outputSize;
   long frameLimit;
   std::unique_ptr<FrameSource> source;
@@ -162,7 +172,8 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
       !collectSettings(description.parameters, options.value("preset"), options.all("set"), settings, failure) ||
       !session.apply(settings, failure))
     return false;
-  InputFrames input(options.value("input"), options.value("vf"), size, frameLimit);
+  const bool backgroundKey = options.has("key");
+  InputFrames input(options.value("input"), options.value("vf"), backgroundKey, size, frameLimit);
   if (!input.open(failure)) return false;
   std::string error;
   if (!frames.create(input.size(), size, false) || !copy.create(error))
@@ -178,9 +189,12 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
   const HostClock clock;
   std::vector<double> pluginTimes;
   std::vector<double> copyTimes;
+  std::vector<double> inputTimes;
   Image picture;
   for (long frame = 0; frame < frameLimit; ++frame) {
+    const auto asked = std::chrono::steady_clock::now();
     if (!input.next(picture, failure)) return false;
+    inputTimes.push_back(millisecondsSince(asked));
     if (!frames.upload(picture))
       return failure.set(kExitRunFailed, "cannot upload frame " + std::to_string(frame + 1) + " of " + input.name());
     glFinish();  // the upload is the host's cost, not the plug-in's
@@ -225,6 +239,8 @@ bool measure(const ParsedOptions& options, Size size, long frameCount, long warm
   result.size = size;
   result.plugin = summariseFrameTimes(measuredPlugin);
   result.passThrough = summariseFrameTimes(measuredCopy);
+  if (backgroundKey)
+    result.keyedInput = summariseFrameTimes(std::vector<double>(inputTimes.begin() + begin, inputTimes.begin() + end));
   if (withPasses) result.passes = PassTable{windows.average(), mean(measuredPlugin), mean(measuredCopy)};
   return true;
 }
@@ -268,6 +284,11 @@ void printResults(const std::vector<SizeResult>& results, long frameCount, long 
   for (const SizeResult& result : results) medians.push_back({result.size, result.plugin.median});
   for (const std::string& note : fixedCostNotes(medians)) std::fprintf(out, "%s\n", note.c_str());
   for (const SizeResult& result : results) {
+    if (!result.keyedInput) continue;
+    std::fprintf(out, "%dx%d: input decoded and keyed against the background (CPU) %.2f / %.2f ms\n", result.size.width,
+                 result.size.height, result.keyedInput->median, result.keyedInput->p90);
+  }
+  for (const SizeResult& result : results) {
     std::fprintf(out, "%dx%d: instance creation %.2f ms, first frame %.2f ms\n", result.size.width, result.size.height,
                  result.instanceCreationMs, result.firstFrameMs);
   }
@@ -295,6 +316,8 @@ void printJson(const std::vector<SizeResult>& results, const std::string& plugin
     entry["real_time"] = result.realTimeAt(targetFps);
     entry["instance_creation_ms"] = result.instanceCreationMs;
     entry["first_frame_ms"] = result.firstFrameMs;
+    if (result.keyedInput)
+      entry["keyed_input_ms"] = {{"median", result.keyedInput->median}, {"p90", result.keyedInput->p90}};
     if (result.passes) {
       nlohmann::ordered_json milliseconds;
       nlohmann::ordered_json shares;
@@ -359,6 +382,9 @@ const std::vector<OptionSpec>& benchOptionSpecs() {
        "your own clip (a video, a sequence or an image, at its own size, played again from the start when it "
        "ends)"},
       filterGraphOption(),
+      {"key", 0, OptionType::Choice, "background", "none",
+       "key the input against the background learned from its first second, as render --key background "
+       "does (the input's time, decoding and keying, is measured beside the plug-in's)"},
       {"frames", 0, OptionType::WholeNumber, "", std::to_string(kDefaultFrames), "frames measured per size"},
       {"warmup", 0, OptionType::WholeNumber, "", std::to_string(kDefaultWarmUp),
        "frames run before the measured ones, not counted"},
@@ -396,6 +422,8 @@ bool runBench(const ParsedOptions& options, std::FILE* out, Failure& failure) {
                        "--fps expects a rate above 0 such as 60, not \"" + options.value("fps") + "\"");
   std::string filterGraph;
   if (!readFilterGraph(options, filterGraph, failure)) return false;
+  if (options.has("key") && lowerCaseText(options.value("key")) != "background")
+    return failure.set(kExitBadArguments, "bench --key expects background, not \"" + options.value("key") + "\"");
   if (options.has("passes")) {
     // Whole windows of the plug-in's pass-time lines; its timers are read as it loads.
     frameCount = (frameCount + kPassTimesWindow - 1) / kPassTimesWindow * kPassTimesWindow;

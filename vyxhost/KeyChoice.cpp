@@ -28,6 +28,8 @@ bool parseKeyMode(const std::string& text, KeyMode& mode) {
     mode = KeyMode::Luma;
   else if (name == "dark")
     mode = KeyMode::Dark;
+  else if (name == "background")
+    mode = KeyMode::Background;
   else
     return false;
   return true;
@@ -89,7 +91,7 @@ std::optional<ParameterSetting> chooseKey(KeyMode mode, const std::optional<KeyP
   for (const ParameterSetting& user : userSettings)
     if (user.index == key->index) chosen = user.value;
 
-  if (mode == KeyMode::Dark) {
+  if (mode == KeyMode::Dark || mode == KeyMode::Background) {
     // vyxhost makes the alpha, so the plug-in keys by it.
     setting.value = key->alphaOption;
     return setting;

@@ -3,7 +3,8 @@
 // its brightness. A plain video has no alpha, and the alpha key then sees one
 // opaque block and draws nothing of the figure, so vyxhost picks the luma key
 // for it unless told otherwise, and says so. A dark figure on a light ground
-// is keyed here, before the plug-in, and handed over as alpha.
+// is keyed here, before the plug-in, and handed over as alpha; so is a
+// figure that differs from a learned background (vyxhost/BackgroundKey.h).
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +16,9 @@
 
 namespace vyxhost {
 
-enum class KeyMode { Auto, Alpha, Luma, Dark };
+enum class KeyMode { Auto, Alpha, Luma, Dark, Background };
 
-// "auto", "alpha", "luma" or "dark" (any case).
+// "auto", "alpha", "luma", "dark" or "background" (any case).
 bool parseKeyMode(const std::string& text, KeyMode& mode);
 
 // The plug-in's key switch: an option parameter named "Mask Source" with an
@@ -44,7 +45,7 @@ InputAlpha measureAlpha(bool channel, const Image& firstPicture);
 bool looksEmpty(const Image& picture);
 
 // The key setting for this render, decided on the first frame: an explicit
-// --key sets it (dark sends the alpha key: vyxhost makes that alpha); auto
+// --key sets it (dark and background send the alpha key: vyxhost makes that alpha); auto
 // takes the alpha key only where the alpha separates something, else luma,
 // unless a preset or --set chose the key (`userSettings`). `notice` gets the
 // one line to tell the user (the choice auto made and why, or a warning that

@@ -99,7 +99,8 @@ struct RenderRun {
     std::string error;
     source = openInput(options.input, sourceOptions, error);
     if (!source) return failure.set(kExitRunFailed, error);
-    return applyFilterGraph(options.filterGraph, source, failure);
+    if (!applyFilterGraph(options.filterGraph, source, failure)) return false;
+    return options.key != KeyMode::Background || applyBackgroundKey(options.backgroundKey, source, failure);
   }
 
   // Before anything loads: a render that may not write its outputs stops here.
@@ -176,7 +177,9 @@ struct RenderRun {
       sinkOptions.crf = options.crf;
       // A file's sound comes along.
       if (!options.noAudio && soundFile()) sinkOptions.audioFrom = options.input;
-      sinkOptions.audioStart = static_cast<double>(skip) / clock.fps;
+      // The background key's learning frames are not rendered, so the sound starts after them too.
+      const long learned = options.key == KeyMode::Background ? learningFrames(options.backgroundKey, clock.fps) : 0;
+      sinkOptions.audioStart = static_cast<double>(skip + learned) / clock.fps;
       sinkOptions.variableTiming = source->keepsOwnTiming();
       sinkOptions.overwrite = options.overwrite;
       std::string error;
@@ -325,9 +328,12 @@ struct RenderRun {
 
   // What a user can try when the key used finds the wrong thing.
   std::string otherKeys() const {
-    const std::string used = options.key == KeyMode::Dark ? "dark" : keyUsed == KeyUsed::Luma ? "luma" : "alpha";
+    const std::string used = options.key == KeyMode::Dark         ? "dark"
+                             : options.key == KeyMode::Background ? "background"
+                             : keyUsed == KeyUsed::Luma           ? "luma"
+                                                                  : "alpha";
     std::string keys;
-    for (const char* key : {"luma", "dark", "alpha"})
+    for (const char* key : {"luma", "dark", "alpha", "background"})
       if (used != key) keys += (keys.empty() ? "--key " : ", --key ") + std::string(key);
     // A coloured screen is keyed before the plug-in.
     return keys + ", --vf chromakey=COLOUR:0.1:0.05 for a green or blue screen, or --view mask to see what it finds";
@@ -358,6 +364,12 @@ struct RenderRun {
     std::string notice;
     const std::optional<ParameterSetting> key = chooseKey(options.key, keyParameter, alpha, userSettings, notice);
     if (!notice.empty()) std::fprintf(stderr, "vyxhost: %s\n", notice.c_str());
+    if (options.key == KeyMode::Background) {
+      std::fprintf(stderr,
+                   "vyxhost: keying against the background learned from the first %ld frames, which are not "
+                   "rendered\n",
+                   learningFrames(options.backgroundKey, clock.fps));
+    }
     if (options.key == KeyMode::Dark) {
       std::fprintf(stderr, "vyxhost: keying a dark figure: alpha from the inverted luma key at Luma_Key %.2f\n",
                    static_cast<double>(lumaThreshold));
@@ -381,6 +393,7 @@ struct RenderRun {
     if (!keyParameter) return {};
     if (keyUsed == KeyUsed::WholeFrame) return "whole frame";
     if (options.key == KeyMode::Dark) return "dark figure (vyxhost's)";
+    if (options.key == KeyMode::Background) return "background (vyxhost's)";
     return keyUsed == KeyUsed::Luma ? "luma" : "alpha";
   }
 

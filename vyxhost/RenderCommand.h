@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "vyxhost/BackgroundKey.h"
 #include "vyxhost/CommandLine.h"
 #include "vyxhost/Failure.h"
 #include "vyxhost/KeyChoice.h"
@@ -34,6 +35,7 @@ struct RenderOptions {
   TempoRequest tempo;  // --bpm, --bar-offset, --beats-per-bar
   bool powerOfTwo = false;
   KeyMode key = KeyMode::Auto;
+  BackgroundKeySettings backgroundKey;  // --key-model, --key-learn, --key-threshold (with --key background)
   Overwrite overwrite = Overwrite::RefuseUnlessAsked;  // -y, -n
   std::string codec;                                   // --codec: another codec of the output's file type
   int crf = -1;                                        // --crf: the encoder's quality, lower is better

@@ -35,6 +35,24 @@ bool readTempo(const ParsedOptions& parsed, TempoRequest& tempo, Failure& failur
   return true;
 }
 
+bool readBackgroundKey(const ParsedOptions& parsed, RenderOptions& options, Failure& failure) {
+  const bool given = parsed.has("key-model") || parsed.has("key-learn") || parsed.has("key-threshold");
+  if (given && options.key != KeyMode::Background)
+    return failure.set(kExitBadArguments, "--key-model, --key-learn and --key-threshold go with --key background");
+  BackgroundKeySettings& settings = options.backgroundKey;
+  if (parsed.has("key-model")) {
+    const std::string model = lowerCaseText(parsed.value("key-model"));
+    if (model != "mog2" && model != "knn")
+      return failure.set(kExitBadArguments,
+                         "--key-model expects mog2 or knn, not \"" + parsed.value("key-model") + "\"");
+    settings.model = model == "knn" ? BackgroundModel::Knn : BackgroundModel::Mog2;
+  }
+  if (parsed.has("key-learn") &&
+      !readWholeNumber("key-learn", parsed.value("key-learn"), 0, kNoLargest, settings.learnFrames, failure))
+    return false;
+  return readPositive(parsed, "key-threshold", settings.threshold, failure);
+}
+
 }  // namespace
 
 const std::vector<OptionSpec>& renderOptionSpecs() {
@@ -61,10 +79,16 @@ const std::vector<OptionSpec>& renderOptionSpecs() {
       {"view", 0, OptionType::Choice, "mask|fields", "the effect",
        "what the plug-in's analysis sees instead of the effect: mask, the key's coverage; fields: coverage, its "
        "two blurs and the motion (the plug-in's FX_DEBUG_VIEW)"},
-      {"key", 0, OptionType::Choice, "auto|alpha|luma|dark",
+      {"key", 0, OptionType::Choice, "auto|alpha|luma|dark|background",
        "auto: alpha where the input's alpha separates something, else luma",
        "how the performer is found; dark: a dark figure on a light ground, what is darker than Luma_Key (the luma "
-       "key turned round, made by vyxhost)"},
+       "key turned round, made by vyxhost); background: for a fixed camera, what differs from the background "
+       "learned from the clip's opening frames (made by vyxhost; the clip should open on the empty scene)"},
+      {"key-model", 0, OptionType::Choice, "mog2|knn", "mog2", "the background key's model of the scene"},
+      {"key-learn", 0, OptionType::WholeNumber, "", "one second of frames",
+       "frames the background key learns from before the render starts; they are not rendered"},
+      {"key-threshold", 0, OptionType::Number, "T", "16 for mog2, 400 for knn",
+       "how far a pixel may differ from the background and still be background"},
       filterGraphOption(),
       {"size", 0, OptionType::Size, "", "the input's size", "the host viewport"},
       {"fps", 0, OptionType::FrameRate, "", "the input's; 30 for images", "frame rate, e.g. 25 or 30000/1001"},
@@ -115,7 +139,8 @@ bool readRenderOptions(const ParsedOptions& parsed, RenderOptions& options, Fail
     return failure.set(kExitBadArguments, "--view expects mask or fields, not \"" + options.view + "\"");
   if (parsed.has("key") && !parseKeyMode(parsed.value("key"), options.key))
     return failure.set(kExitBadArguments,
-                       "--key expects auto, alpha, luma or dark, not \"" + parsed.value("key") + "\"");
+                       "--key expects auto, alpha, luma, dark or background, not \"" + parsed.value("key") + "\"");
+  if (!readBackgroundKey(parsed, options, failure)) return false;
   if (options.output.empty() && options.sheet.empty())
     return failure.set(kExitBadArguments, "nothing to write: give -o OUTPUT, --sheet FILE.png or both");
   if (!options.sheet.empty() && !hasExtension(options.sheet, ".png"))

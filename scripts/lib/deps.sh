@@ -8,9 +8,10 @@ BUILD_PACKAGES=(
 )
 
 # What the test suite needs beyond the build: aubio, for vyxhost's --bpm auto
-# (found in the sound's beats), whose tests run only where vyxhost has it.
-# vyxhost builds without it, so the demo does not wait for it.
-TEST_PACKAGES=(libaubio-dev)
+# (found in the sound's beats), and OpenCV's background models, for --key
+# background. vyxhost builds without either, so the demo and the package
+# wait for neither.
+TEST_PACKAGES=(libaubio-dev libopencv-video-dev)
 
 # The sanitizer build (scripts/sanitize.sh): GCC's AddressSanitizer and
 # UndefinedBehaviorSanitizer runtimes (g++ usually brings them already).

@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"ForcedLumaOnAlphaInput", KeyMode::Luma, kFigureAlpha, {}, kLuma, ""},
                     KeyCase{"ForcedAlphaOnAlphaInput", KeyMode::Alpha, kFigureAlpha, {}, kAlpha, ""},
                     // vyxhost makes the alpha of a dark figure; the plug-in keys by it.
-                    KeyCase{"DarkSendsTheAlphaKey", KeyMode::Dark, kNoAlpha, {}, kAlpha, ""}),
+                    KeyCase{"DarkSendsTheAlphaKey", KeyMode::Dark, kNoAlpha, {}, kAlpha, ""},
+                    // So does a figure keyed against a learned background.
+                    KeyCase{"BackgroundSendsTheAlphaKey", KeyMode::Background, kNoAlpha, kLuma, kAlpha, ""}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.label; });
 
 TEST(KeyChoice, FoundByNameAndLabelsOnly) {
@@ -149,7 +151,7 @@ TEST(KeyChoice, PlainInputIsKeyedByLumaAndForcedAlphaIsWarnedAbout) {
 
   const vyxhosttest::RunResult bad = vyxhosttest::runInProcess({"render", "--key", "green", "-o", "x.png"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("--key expects auto, alpha, luma or dark"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("--key expects auto, alpha, luma, dark or background"), std::string::npos) << bad.err;
 }
 
 // The performer carries alpha that separates it: auto says so on one line,
